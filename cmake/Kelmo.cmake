@@ -1,0 +1,50 @@
+# The program folder: every binary the shell loads lies beside the host executable.
+set(KELMO_DIST_DIR "${CMAKE_BINARY_DIR}/dist/modulos" CACHE INTERNAL "program folder")
+file(MAKE_DIRECTORY "${KELMO_DIST_DIR}")
+
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+function(kelmo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# kelmo_shared_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Built as <name>.so in the program folder, as the suite's libraries are named.
+function(kelmo_shared_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY "${KELMO_DIST_DIR}"
+        CXX_VISIBILITY_PRESET default)
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    kelmo_warnings(${name})
+endfunction()
+
+function(kelmo_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELMO_DIST_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    kelmo_warnings(${name})
+endfunction()
+
+# kelmo_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# Qt Test executables; each runs offscreen with its own temporary HOME so no test touches the user's files.
+function(kelmo_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test kelmo_testsupport ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    kelmo_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_DIST_DIR=${KELMO_DIST_DIR};KELMO_DB_TEMPLATES=${CMAKE_BINARY_DIR}/db;FIREBIRD=${KELMO_DIST_DIR}/firebird")
+endfunction()

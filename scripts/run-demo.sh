@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs the shell on its embedded default: a copy of the
+# demo office database, the reference servers on loopback. Without a display it runs under
+# Xvfb and saves a screenshot once the main window is up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/setup.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+cmake --preset default
+cmake --build --preset default -j "$(nproc)"
+
+dist="$root/build/default/dist/modulos"
+state="$root/build/demo"
+mkdir -p "$state"
+[ -f "$state/kelmo.fdb" ] || cp "$root/build/default/db/demo.fdb" "$state/kelmo.fdb"
+export FIREBIRD="$dist/firebird"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+appserver=127.0.0.1:8211
+webquery=127.0.0.1:8212
+if [ -x "$dist/kelmo-appserver" ]; then
+  "$dist/kelmo-appserver" --port 8211 --database "$state/kelmo.fdb" --wallpapers "$dist/wallpapers" \
+    >"$state/appserver.log" 2>&1 & pids+=($!)
+  echo "kelmo-appserver on $appserver (log: $state/appserver.log)"
+fi
+if [ -x "$dist/kelmo-webquery" ] && [ -x "$root/scripts/webdb.sh" ]; then
+  bash "$root/scripts/webdb.sh" start "$state/webdb" >/dev/null
+  "$dist/kelmo-webquery" --port 8212 --socket "$state/webdb/mysqld.sock" \
+    >"$state/webquery.log" 2>&1 & pids+=($!)
+  echo "kelmo-webquery on $webquery (log: $state/webquery.log)"
+fi
+
+cat > "$dist/ServerConfiguration.con" <<CON
+HOST=
+DATABASE=$state/kelmo.fdb
+APPSERVER=$appserver
+WEBQUERY=$webquery
+CON
+
+if [ ! -x "$dist/kelmo" ]; then
+  echo "The shell's host executable is not built yet. Built so far in $dist:"
+  ls "$dist"
+  echo "Demo database: $state/kelmo.fdb ($(du -h "$state/kelmo.fdb" | cut -f1))"
+  echo "Tables of the demo office:"
+  echo "show tables;" | isql-fb -q -user SYSDBA "$state/kelmo.fdb" | tr -s ' \n' ' ' | fold -s -w 100
+  echo
+  exit 0
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  shot="$state/screenshot.png"
+  echo "No display: running under Xvfb; the screenshot will be saved to $shot"
+  export KELMO_SCREENSHOT="$shot"
+  xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@"
+else
+  "$dist/kelmo" "$@"
+fi

@@ -1,0 +1,150 @@
+#include "webgetsql.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+#include <httplib.h>
+#include <thread>
+
+// A loopback HTTP endpoint that answers with what the test sets and records what it got.
+class LoopbackEndpoint
+{
+public:
+    LoopbackEndpoint()
+    {
+        m_server.Post(R"(.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard lock(m_mutex);
+            m_path = req.path;
+            m_body = req.body;
+            m_proxyAuth = req.get_header_value("Proxy-Authorization");
+            res.status = m_status;
+            res.set_content(m_reply, "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~LoopbackEndpoint()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    void answer(int status, std::string reply)
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = status;
+        m_reply = std::move(reply);
+    }
+    QJsonObject lastBody()
+    {
+        std::lock_guard lock(m_mutex);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(m_body)).object();
+    }
+    std::string lastPath()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_path;
+    }
+    std::string lastProxyAuth()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_proxyAuth;
+    }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    int m_port = 0;
+    int m_status = 200;
+    std::string m_reply = R"({"ok":true,"columns":[],"rows":[]})";
+    std::string m_path, m_body, m_proxyAuth;
+};
+
+class TstWebGetSql : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesTravelAsParameters()
+    {
+        LoopbackEndpoint ep;
+        setWebQueryEndpoint(QStringLiteral("127.0.0.1:%1").arg(ep.port()));
+        ep.answer(200, R"({"ok":true,"columns":["id","pergunta"],"rows":[[7,"Como emitir a DCTF?"],[8,null]]})");
+        const QString hostile = QStringLiteral("x' or 1=1 -- \\' %_ ação");
+        const TWebGetSql r = WebGetSql(QStringLiteral("select id, pergunta from faq where pergunta = ?"), {}, {},
+                                       {}, 0, ssDesktop, false, {hostile, 42});
+        QVERIFY(r.Ok);
+        QCOMPARE(ep.lastPath(), std::string("/query/ssDesktop"));
+        const QJsonObject body = ep.lastBody();
+        QCOMPARE(body.value(QStringLiteral("sql")).toString(),
+                 QStringLiteral("select id, pergunta from faq where pergunta = ?"));
+        QCOMPARE(body.value(QStringLiteral("params")).toArray().at(0).toString(), hostile);
+        QCOMPARE(body.value(QStringLiteral("params")).toArray().at(1).toInt(), 42);
+
+        QCOMPARE(WebGetRecordCount(r.Result), 2);
+        QCOMPARE(WebGetAsInteger(r.Result, 0, 0), 7);
+        QCOMPARE(WebGetAsString(r.Result, 0, 0), QStringLiteral("7"));
+        QCOMPARE(WebGetAsString(r.Result, 0, 1), QStringLiteral("Como emitir a DCTF?"));
+        QCOMPARE(WebGetAsString(r.Result, 1, 1), QString());
+        QCOMPARE(WebGetAsInteger(r.Result, 5, 0), 0);
+    }
+
+    void proxyIsUsedWhenGiven()
+    {
+        LoopbackEndpoint proxy;
+        setWebQueryEndpoint(QStringLiteral("webquery.invalid:8212"));
+        const TWebGetSql r = WebGetSql(QStringLiteral("select 1"), QStringLiteral("joao"), QStringLiteral("s3nha"),
+                                       QStringLiteral("127.0.0.1"), proxy.port(), ssZYR, false);
+        QVERIFY(r.Ok);
+        QCOMPARE(proxy.lastPath(), std::string("http://webquery.invalid:8212/query/ssZYR"));
+        QVERIFY(proxy.lastProxyAuth().rfind("Basic ", 0) == 0);
+    }
+
+    void failuresGiveOkFalseOrRaise_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("service error") << 200 << QByteArray(R"({"ok":false,"error":"Unknown column 'x'"})")
+                                       << QStringLiteral("Unknown column 'x'");
+        QTest::newRow("garbage") << 200 << QByteArray("<html>oops</html>") << QStringLiteral("Resposta inválida");
+        QTest::newRow("http 500") << 500 << QByteArray(R"({"ok":false})") << QStringLiteral("HTTP 500");
+    }
+    void failuresGiveOkFalseOrRaise()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, messagePart);
+        LoopbackEndpoint ep;
+        setWebQueryEndpoint(QStringLiteral("127.0.0.1:%1").arg(ep.port()));
+        ep.answer(status, reply.toStdString());
+        const TWebGetSql r = WebGetSql(QStringLiteral("select 1"), {}, {}, {}, 0, ssZYR, false);
+        QVERIFY(!r.Ok);
+        QCOMPARE(WebGetRecordCount(r.Result), 0);
+        try {
+            WebGetSql(QStringLiteral("select 1"), {}, {}, {}, 0, ssZYR, true);
+            QFAIL("no exception");
+        } catch (const EWebGetSql &e) {
+            QVERIFY2(e.Message().contains(messagePart), qPrintable(e.Message()));
+        }
+    }
+
+    void deadServiceFailsFast()
+    {
+        int port;
+        {
+            LoopbackEndpoint ep;
+            port = ep.port();
+        }
+        setWebQueryEndpoint(QStringLiteral("127.0.0.1:%1").arg(port));
+        QVERIFY(!WebGetSql(QStringLiteral("select 1"), {}, {}, {}, 0, ssZYR, false).Ok);
+        QVERIFY_THROWS_EXCEPTION(EWebGetSql, WebGetSql(QStringLiteral("select 1"), {}, {}, {}, 0, ssZYR, true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWebGetSql)
+#include "tst_webgetsql.moc"
