@@ -33,3 +33,4 @@ private:
 KELMO_DECLARE_EXCEPTION(EDatabaseError, Exception)
 KELMO_DECLARE_EXCEPTION(EConvertError, Exception)
 KELMO_DECLARE_EXCEPTION(EArgumentException, Exception)
+KELMO_DECLARE_EXCEPTION(EPackageError, Exception)
