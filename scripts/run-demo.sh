@@ -24,7 +24,7 @@ appserver=127.0.0.1:8211
 webquery=127.0.0.1:8212
 if [ -x "$dist/kelmo-appserver" ]; then
   "$dist/kelmo-appserver" --port 8211 --database "$state/kelmo.fdb" --wallpapers "$dist/wallpapers" \
-    >"$state/appserver.log" 2>&1 & pids+=($!)
+    --program-folder "$dist" >"$state/appserver.log" 2>&1 & pids+=($!)
   echo "kelmo-appserver on $appserver (log: $state/appserver.log)"
 fi
 if [ -x "$dist/kelmo-webquery" ] && [ -x "$root/scripts/webdb.sh" ]; then
