@@ -72,7 +72,7 @@ QImage Artist::glyph(const QString &spec, int designSize, int px, const QColor &
     }
     QImage image = m_icons.glyph(spec, designSize, px, colour);
     if (image.isNull())
-        m_problems << QStringLiteral("glyph %1 not found in the icon theme").arg(spec);
+        m_problems << QStringLiteral("glyph %1 missing or unreadable in the icon theme").arg(spec);
     return image;
 }
 
@@ -94,9 +94,7 @@ QImage Artist::mark(const QString &name, int px, const QColor &colour)
         balloon.lineTo(s * 0.08, s * 0.94);
         balloon.closeSubpath();
         p.drawPath(balloon);
-        const QImage phone = m_icons.glyph(QStringLiteral("call-start"), 16, qRound(s * 0.46), colour);
-        if (!phone.isNull())
-            drawCentred(p, phone, ring);
+        drawCentred(p, glyph(QStringLiteral("call-start"), 16, qRound(s * 0.46), colour), ring);
     } else if (name == QLatin1String("instagram")) {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -171,7 +169,8 @@ QImage Artist::badge(const QString &spec, const QColor &colour, int size)
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), radius, radius);
     const int design = size >= 48 ? 32 : 16;
-    const int px = size >= 48 ? qRound(size * 0.56) : (size <= 16 ? 12 : 16);
+    // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp.
+    const int px = size >= 48 ? qRound(size * 0.56) : 16;
     const QImage g = glyph(spec, design, px, Qt::white);
     drawCentred(p, g, box);
     return image;
@@ -220,7 +219,7 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     }
 
     const QRectF glyphBox(card.left(), card.top() + 10 * k, card.width(), card.height() * 0.54);
-    const QImage g = glyph(spec, 32, qRound(48 * k), Qt::white);
+    const QImage g = glyph(spec, 32, qRound(58 * k), Qt::white);
     drawCentred(p, g, glyphBox);
 
     QFont font = artworkFont(10.5 * k, QFont::Bold);

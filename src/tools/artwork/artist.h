@@ -61,7 +61,12 @@ public:
     QImage splash(const SceneSpec &scene, QSize size);
     QImage background(const SceneSpec &scene, QSize size);
 
-    QStringList problems() const { return m_problems + m_icons.missing(); }
+    QStringList problems() const
+    {
+        QStringList all = m_problems;
+        all.removeDuplicates();
+        return all;
+    }
 
 private:
     QImage mark(const QString &name, int px, const QColor &colour);

@@ -34,8 +34,19 @@ bool writeContactSheet(const QString &bundleFile, const QStringList &names, cons
         *error = QStringLiteral("no pictures to show");
         return false;
     }
-    // Small pictures are shown at twice their size so their pixels can be judged.
-    const int cellW = 200, cellH = 150, label = 16, columns = 6;
+    // Small pictures are shown at twice their size so their pixels can be judged; the cells
+    // fit the largest picture shown, up to 400 by 300.
+    auto shownSize = [](const QImage &img) {
+        QSize shown = img.size();
+        if (shown.width() <= 48 && shown.height() <= 48)
+            shown *= 2;
+        return shown.scaled(QSize(400, 300), Qt::KeepAspectRatio).boundedTo(shown);
+    };
+    QSize largest(0, 0);
+    for (const Cell &cell : cells)
+        largest = largest.expandedTo(shownSize(cell.image));
+    const int cellW = qMax(150, largest.width() + 12), cellH = largest.height() + 12, label = 16;
+    const int columns = qMax(1, 1400 / cellW);
     const int rows = (int(cells.size()) + columns - 1) / columns;
     QImage sheet(columns * cellW, rows * (cellH + label), QImage::Format_RGB32);
     sheet.fill(QColor(0xfa, 0xfb, 0xfc));
@@ -49,10 +60,7 @@ bool writeContactSheet(const QString &bundleFile, const QStringList &names, cons
                     p.fillRect(QRect(x, y, 8, 8), QColor(0xe4, 0xe7, 0xeb));
         const QImage &img = cells[i].image;
         if (!img.isNull()) {
-            QSize shown = img.size();
-            if (shown.width() <= 48 && shown.height() <= 48)
-                shown *= 2;
-            shown = shown.scaled(box.size() - QSize(8, 8), Qt::KeepAspectRatio).boundedTo(shown);
+            const QSize shown = shownSize(img);
             const QRect target(box.center() - QPoint(shown.width() / 2, shown.height() / 2), shown);
             // Enlarged pixel for pixel, reduced smoothly.
             p.setRenderHint(QPainter::SmoothPixmapTransform, shown.width() < img.width());

@@ -34,17 +34,13 @@ QString IconSource::find(const QString &name, int designSize) const
 QImage IconSource::glyph(const QString &name, int designSize, int px, const QColor &colour)
 {
     const QString path = find(name, designSize);
-    if (path.isEmpty()) {
-        m_missing << name;
+    if (path.isEmpty())
         return {};
-    }
     m_used.insert(QFileInfo(path).absoluteFilePath());
     m_used.insert(QFileInfo(path).canonicalFilePath());
     QSvgRenderer svg(path);
-    if (!svg.isValid()) {
-        m_missing << name;
+    if (!svg.isValid())
         return {};
-    }
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);

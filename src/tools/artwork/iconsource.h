@@ -19,17 +19,15 @@ public:
     QString find(const QString &name, int designSize) const;
 
     // Renders the icon as a glyph of side px in colour; a null image when the icon is missing
-    // (the error is recorded for the caller to report).
+    // or unreadable.
     QImage glyph(const QString &name, int designSize, int px, const QColor &colour);
 
     // Every SVG read so far, for the build's dependency file.
     QStringList usedFiles() const { return m_used.values(); }
-    QStringList missing() const { return m_missing; }
 
 private:
     QString m_themeDir;
     QSet<QString> m_used;
-    QStringList m_missing;
 };
 
 // Replaces the colour of every pixel by colour, keeping its coverage.

@@ -61,6 +61,9 @@ void renderEntry(const ManifestEntry &e, Artist &artist, const Palette &palette,
     } else if (e.kind == QLatin1String("badge")) {
         sink({type, e.name, artist.badge(glyph, colour(QStringLiteral("colour"), QStringLiteral("brand")),
                                          number(QStringLiteral("size"), 24))});
+    } else if (e.kind == QLatin1String("glyph")) {
+        const int size = number(QStringLiteral("size"), 16);
+        sink({type, e.name, artist.glyph(glyph, size, size, colour(QStringLiteral("colour"), QStringLiteral("ink")))});
     } else if (e.kind == QLatin1String("tile")) {
         const QColor c = colour(QStringLiteral("colour"), QStringLiteral("brand"));
         const QString caption = e.arg(QStringLiteral("caption"));

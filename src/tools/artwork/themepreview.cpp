@@ -67,11 +67,13 @@ QWidget *sampleScreen(QStyle *style, const QPalette &pal)
     auto *group = new QGroupBox(QStringLiteral("Empresa"));
     auto *form = new QFormLayout(group);
     auto *name = new QLineEdit(QStringLiteral("Escritório Modelo Ltda"));
+    name->setCursorPosition(0);
     form->addRow(QStringLiteral("Razão social:"), name);
     auto *regime = new QComboBox;
     regime->addItem(QStringLiteral("Lucro presumido"));
     form->addRow(QStringLiteral("Regime:"), regime);
     auto *date = new QDateEdit(QDate(2026, 1, 31));
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Competência:"), date);
     auto *active = new QCheckBox(QStringLiteral("Empresa ativa"));
     active->setChecked(true);
@@ -86,6 +88,7 @@ QWidget *sampleScreen(QStyle *style, const QPalette &pal)
         for (int col = 0; col < 2; ++col)
             table->setItem(r, col, new QTableWidgetItem(QString::fromUtf8(rows[r][col])));
     table->verticalHeader()->hide();
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setColumnWidth(0, 80);
     table->selectRow(1);
