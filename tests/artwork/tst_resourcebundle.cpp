@@ -6,11 +6,6 @@
 #include <QtTest>
 
 namespace {
-QString bundlePath(const QString &file)
-{
-    return qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/dll/") + file;
-}
-
 // The splash names in the order the start-up tries them for a workstation year, an
 // installation type and crest count, the new visual identity and a personalised wallpaper.
 QList<QPair<QString, QString>> splashCandidates(int year, int type, int crests, bool novoVisual,
@@ -52,8 +47,9 @@ class TstResourceBundle : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_padroes.open(bundlePath(QStringLiteral("DllPadroes.rcc"))), qPrintable(m_padroes.errorString()));
-        QVERIFY2(m_wallpaper.open(bundlePath(QStringLiteral("wallpaper.rcc"))), qPrintable(m_wallpaper.errorString()));
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+        QVERIFY2(m_padroes.open(TResourceBundle::standardLibraryFile()), qPrintable(m_padroes.errorString()));
+        QVERIFY2(m_wallpaper.open(TResourceBundle::wallpaperLibraryFile()), qPrintable(m_wallpaper.errorString()));
     }
 
     // Every picture the shell asks the standard library for, with the size it is drawn at.
@@ -279,7 +275,7 @@ private slots:
         QVERIFY(missing.resourceNames(TResourceBundle::Bitmap).isEmpty());
 
         // A truncated copy, as an interrupted update would leave it.
-        QFile source(bundlePath(QStringLiteral("DllPadroes.rcc")));
+        QFile source(TResourceBundle::standardLibraryFile());
         QVERIFY(source.open(QIODevice::ReadOnly));
         QFile broken(dir.filePath(QStringLiteral("broken.rcc")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -295,7 +291,7 @@ private slots:
     // pictures from the resource system.
     void bundlesOpenSideBySide()
     {
-        auto second = std::make_unique<TResourceBundle>(bundlePath(QStringLiteral("DllPadroes.rcc")));
+        auto second = std::make_unique<TResourceBundle>(TResourceBundle::standardLibraryFile());
         QVERIFY(second->isOpen());
         const QString path = second->findResource(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap);
         QVERIFY(QFile::exists(path));

@@ -35,7 +35,7 @@ bool TResourceBundle::open(const QString &file)
         return false;
     }
     if (!info.isFile() || !info.isReadable()) {
-        m_error = QStringLiteral("Biblioteca de imagens sem permissão de leitura: %1").arg(file);
+        m_error = QStringLiteral("Biblioteca de imagens ilegível: %1").arg(file);
         return false;
     }
     const QString root = QStringLiteral("/kelmo-bundle-%1").arg(g_nextRoot.fetchAndAddRelaxed(1));

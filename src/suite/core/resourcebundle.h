@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programfolder.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -28,6 +30,10 @@ public:
     static inline const QString Png = QStringLiteral("PNG");
     static inline const QString Jpg = QStringLiteral("JPG");
     static inline const QString RcData = QStringLiteral("RCDATA");
+
+    // The two libraries of the program folder.
+    static QString standardLibraryFile() { return TProgramFolder::file(QStringLiteral("dll/DllPadroes.rcc")); }
+    static QString wallpaperLibraryFile() { return TProgramFolder::file(QStringLiteral("dll/wallpaper.rcc")); }
 
     TResourceBundle() = default;
     explicit TResourceBundle(const QString &file) { open(file); }
