@@ -33,7 +33,8 @@ QImage blank(QSize size)
 
 void drawCentred(QPainter &p, const QImage &image, const QRectF &box)
 {
-    p.drawImage(QPointF(box.center().x() - image.width() / 2.0, box.center().y() - image.height() / 2.0), image);
+    p.drawImage(QPointF(box.center().x() - image.width() / 2.0, box.center().y() - image.height() / 2.0),
+                image);
 }
 
 // A soft shadow under a rounded card: a few widening, fading outlines.
@@ -45,7 +46,8 @@ void drawShadow(QPainter &p, const QRectF &card, qreal radius, int spread, int a
         const qreal grow = i;
         QColor c(10, 20, 40, alpha / (i + 1));
         p.setBrush(c);
-        p.drawRoundedRect(card.adjusted(-grow * 0.6, -grow * 0.2, grow * 0.6, grow), radius + grow, radius + grow);
+        p.drawRoundedRect(card.adjusted(-grow * 0.6, -grow * 0.2, grow * 0.6, grow), radius + grow,
+                          radius + grow);
     }
     p.restore();
 }
@@ -228,7 +230,8 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     // Long captions go to two lines and a smaller size rather than being cut.
     for (qreal pt = 10.5; pt >= 7.5; pt -= 0.5) {
         font = artworkFont(pt * k, QFont::Bold);
-        const QRectF need = QFontMetricsF(font).boundingRect(textBox, Qt::AlignHCenter | Qt::TextWordWrap, caption);
+        const QRectF need =
+            QFontMetricsF(font).boundingRect(textBox, Qt::AlignHCenter | Qt::TextWordWrap, caption);
         if (need.height() <= textBox.height() && need.width() <= textBox.width())
             break;
     }
@@ -240,7 +243,8 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     return image;
 }
 
-QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background, const QColor &colour)
+QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
+                       const QColor &colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -303,10 +307,10 @@ void Artist::drawCrest(QPainter &p, const QRectF &box, const QColor &colour)
     shield.moveTo(box.left() + w * 0.12, box.top() + h * 0.1);
     shield.lineTo(box.right() - w * 0.12, box.top() + h * 0.1);
     shield.lineTo(box.right() - w * 0.12, box.top() + h * 0.5);
-    shield.cubicTo(box.right() - w * 0.12, box.top() + h * 0.75, box.center().x() + w * 0.12, box.top() + h * 0.86,
-                   box.center().x(), box.bottom() - h * 0.04);
-    shield.cubicTo(box.center().x() - w * 0.12, box.top() + h * 0.86, box.left() + w * 0.12, box.top() + h * 0.75,
-                   box.left() + w * 0.12, box.top() + h * 0.5);
+    shield.cubicTo(box.right() - w * 0.12, box.top() + h * 0.75, box.center().x() + w * 0.12,
+                   box.top() + h * 0.86, box.center().x(), box.bottom() - h * 0.04);
+    shield.cubicTo(box.center().x() - w * 0.12, box.top() + h * 0.86, box.left() + w * 0.12,
+                   box.top() + h * 0.75, box.left() + w * 0.12, box.top() + h * 0.5);
     shield.closeSubpath();
     p.setPen(QPen(colour, qMax(1.0, w * 0.06), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
