@@ -171,8 +171,11 @@ QImage Artist::badge(const QString &spec, const QColor &colour, int size)
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), radius, radius);
     const int design = size >= 48 ? 32 : 16;
-    // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp.
-    const int px = size >= 48 ? qRound(size * 0.56) : 16;
+    // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp; letters carry
+    // no margin of their own and get one here.
+    int px = size >= 48 ? qRound(size * 0.56) : 16;
+    if (spec.startsWith(QLatin1String("text:")))
+        px = qRound(box.width() * (size <= 16 ? 0.8 : 0.62));
     const QImage g = glyph(spec, design, px, Qt::white);
     drawCentred(p, g, box);
     return image;
