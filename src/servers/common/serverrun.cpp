@@ -55,6 +55,7 @@ void blockStopSignals()
 
 int serveUntilStopped(httplib::Server &server, const QString &bind, int port, TServerLog &log)
 {
+    server.set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
     const std::string host = bind.toStdString();
     const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {

@@ -133,6 +133,7 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
     cli.set_read_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
     cli.set_write_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
     cli.set_keep_alive(false);
+    cli.set_tcp_nodelay(true);
 
     httplib::Headers headers;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
