@@ -1,5 +1,7 @@
+#include "mariadbstatement.h"
 #include "serverconfiguration.h"
 #include "serverprocess.h"
+#include "sqlcatalog.h"
 #include "webgetsql.h"
 
 #include <QJsonArray>
@@ -211,6 +213,31 @@ private slots:
         QVERIFY(unknown);
         QCOMPARE(unknown->status, 404);
         QCOMPARE(snapshot(), before);
+    }
+
+    void shellStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("sample");
+        for (const Sql::Statement &s : Sql::webStatements())
+            QTest::newRow(qPrintable(s.name)) << s.sql << s.sample;
+    }
+    // Every web statement of the shell prepares on the web schema with as many placeholders as it
+    // binds values, and runs through the service with its sample values.
+    void shellStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, sample);
+        try {
+            TMariaDbSettings settings;
+            settings.socket = m_web.socketPath();
+            TMariaDbConnection direct(settings);
+            QCOMPARE(direct.prepare(sql), int(sample.size()));
+        } catch (const TMariaDbError &e) {
+            QFAIL(e.what());
+        }
+        const TWebGetSql r = WebGetSql(sql, {}, {}, {}, 0, ssDesktop, false, sample);
+        QVERIFY2(r.Ok, qPrintable(r.Result));
     }
 
     void proxyRelaysTheQuery()
