@@ -1,3 +1,4 @@
+#include "conexaobanco.h"
 #include "metodos.h"
 #include "serverprocess.h"
 #include "testdatabase.h"
@@ -84,18 +85,36 @@ private slots:
         QCOMPARE(client.GetServerDateTime(), QDateTime(QDate(2026, 3, 9), QTime(8, 15, 30, 250)));
     }
 
+    void addressComesFromTheServerConfiguration()
+    {
+        TServerConfiguration cfg = TConexaoBanco::configuracao();
+        cfg.appServer = m_server.address();
+        TConexaoBanco::setConfiguracao(cfg);
+        dmZYRConnection().reset();
+        QCOMPARE(dmZYRConnection().GetConexao()->Param(QStringLiteral("Port")), QString::number(m_server.port()));
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QVERIFY(client.GetServerDateTime().isValid());
+
+        cfg.appServer.clear();
+        TConexaoBanco::setConfiguracao(cfg);
+        dmZYRConnection().reset();
+        QVERIFY_THROWS_EXCEPTION(EDSConexao, TZYRMetodosClient(dmZYRConnection().GetConexao()).GetServerDateTime());
+        dmZYRConnection().setServidor(m_server.address());
+        dmZYRConnection().setTimeouts(2000, 10000);
+    }
+
     void personalisationComesFromTheOfficeDatabase()
     {
         TZYRMetodosClient client(dmZYRConnection().GetConexao());
         QCOMPARE(client.GetTipoPersonalizacao(), 2);
         QCOMPARE(client.GetBrasaoPersonalizacao(), 1);
         QCOMPARE(client.IsNovoVisual(), true);
-        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("1207"));
+        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("412"));
 
         setParametro(QStringLiteral("TIPOPERSONALIZACAO"), QVariant(), 3);
         setParametro(QStringLiteral("BRASAOPERSONALIZACAO"), QVariant(), 0);
         setParametro(QStringLiteral("NOVOVISUAL"), QStringLiteral(" false "), QVariant());
-        setParametro(QStringLiteral("CODIGOPERSONALIZACAO"), QStringLiteral("50"), QVariant());
+        setParametro(QStringLiteral("PERSONALIZACAO"), QStringLiteral("0050 - ZYR"), 50);
         QCOMPARE(client.GetTipoPersonalizacao(), 3);
         QCOMPARE(client.GetBrasaoPersonalizacao(), 0);
         QCOMPARE(client.IsNovoVisual(), false);

@@ -75,7 +75,8 @@ TAppServer::TAppServer(TAppServerOptions options, TServerLog &log)
     });
     add(kZYR, QStringLiteral("GetCodigoPersonalizacao"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
-        return parametro(QStringLiteral("CODIGOPERSONALIZACAO"), "BDVALORSTR").toString().trimmed();
+        const QJsonValue code = parametro(QStringLiteral("PERSONALIZACAO"), "BDVALORINT");
+        return code.isNull() ? QString() : QString::number(code.toInt());
     });
     add(kZYR, QStringLiteral("SplashScreen"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
