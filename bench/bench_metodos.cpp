@@ -2,17 +2,18 @@
 // Reports the median over repetitions.
 #include "metodos.h"
 
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 int startAppServer(QProcess &server)
 {
     server.setStandardErrorFile(QProcess::nullDevice()); // its request log, a line per call
-    server.start(QStringLiteral(KELMO_DIST_DIR "/kelmo-appserver"), {QStringLiteral("--port"), QStringLiteral("0")});
+    server.start(QStringLiteral(KELMO_DIST_DIR "/kelmo-appserver"),
+                 {QStringLiteral("--port"), QStringLiteral("0")});
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && server.waitForReadyRead(int(deadline.remainingTime()))) {
         while (server.canReadLine()) {

@@ -4,11 +4,11 @@
 #include "sqlcatalog.h"
 #include "webgetsql.h"
 
+#include <httplib.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-#include <httplib.h>
 #include <thread>
 
 namespace {
@@ -21,7 +21,8 @@ TWebGetSql run(const QString &sql, const QVariantList &params = {}, TSiteZYR sit
 QString snapshot()
 {
     QString all;
-    for (const char *table : {"faq", "pessoa", "ws_faq_destacado", "cursoinscricoes", "wsmultiwebdebug_kelmo_srvnovo"})
+    for (const char *table :
+         {"faq", "pessoa", "ws_faq_destacado", "cursoinscricoes", "wsmultiwebdebug_kelmo_srvnovo"})
         all += run(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))).Result;
     return all;
 }
@@ -86,10 +87,11 @@ private slots:
 
     void demoRowsReadThroughTheReaders()
     {
-        const TWebGetSql r = run(QStringLiteral("select d.id,d.faqid,f.pergunta,d.dataInicial,d.dataFinal,d.ordem, "
-                                                "d.QuemDestacou from ws_faq_destacado  d join faq f on (f.faqId = "
-                                                "d.faqId) where codsis = ? and ordem > 0 and dataFinal >= ? order by ordem"),
-                                 {3, QStringLiteral("2026-06-01")}, ssDesktop);
+        const TWebGetSql r =
+            run(QStringLiteral("select d.id,d.faqid,f.pergunta,d.dataInicial,d.dataFinal,d.ordem, "
+                               "d.QuemDestacou from ws_faq_destacado  d join faq f on (f.faqId = "
+                               "d.faqId) where codsis = ? and ordem > 0 and dataFinal >= ? order by ordem"),
+                {3, QStringLiteral("2026-06-01")}, ssDesktop);
         QVERIFY2(r.Ok, qPrintable(r.Result));
         QCOMPARE(WebGetRecordCount(r.Result), 2);
         QCOMPARE(WebGetAsInteger(r.Result, 0, 1), 1001);
@@ -98,7 +100,8 @@ private slots:
         QCOMPARE(WebGetAsInteger(r.Result, 1, 5), 2);
         const int quem = WebGetAsInteger(r.Result, 1, 6);
 
-        const TWebGetSql nome = run(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"), {quem});
+        const TWebGetSql nome =
+            run(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"), {quem});
         QCOMPARE(WebGetAsString(nome.Result, 0, 0), QStringLiteral("Marta Ribeiro da Silva"));
     }
 
@@ -120,8 +123,11 @@ private slots:
         const TWebGetSql echo = run(QStringLiteral("select ? as v"), {value});
         QCOMPARE(WebGetAsString(echo.Result, 0, 0), value);
 
-        QVERIFY(run(QStringLiteral("insert into pessoa (pessoaID, nomeCompleto) values (?, ?)"), {990001, value}).Ok);
-        const TWebGetSql back = run(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"), {990001});
+        QVERIFY(
+            run(QStringLiteral("insert into pessoa (pessoaID, nomeCompleto) values (?, ?)"), {990001, value})
+                .Ok);
+        const TWebGetSql back =
+            run(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"), {990001});
         QCOMPARE(WebGetAsString(back.Result, 0, 0), value);
         QCOMPARE(count(QStringLiteral("select count(*) from pessoa where nomeCompleto = ?"), {value}), 1);
         QVERIFY(run(QStringLiteral("delete from pessoa where pessoaID = ?"), {990001}).Ok);
@@ -141,9 +147,10 @@ private slots:
         QVERIFY(run(upsert, {77, 1207, QStringLiteral("joao.o'neil"), QStringLiteral("2026-03-10 09:30:00"),
                              QStringLiteral("joao.o'neil")})
                     .Ok);
-        const TWebGetSql r = run(QStringLiteral("select count(*), max(dataHoraInscricao), max(loginInscricao) "
-                                                "from cursoinscricoes where cursoId = ? and clienteId = ?"),
-                                 {77, 1207});
+        const TWebGetSql r =
+            run(QStringLiteral("select count(*), max(dataHoraInscricao), max(loginInscricao) "
+                               "from cursoinscricoes where cursoId = ? and clienteId = ?"),
+                {77, 1207});
         QCOMPARE(WebGetAsInteger(r.Result, 0, 0), 1);
         QCOMPARE(WebGetAsString(r.Result, 0, 1), QStringLiteral("2026-03-10 09:30:00"));
         QCOMPARE(WebGetAsString(r.Result, 0, 2), QStringLiteral("joao.o'neil"));
@@ -153,9 +160,10 @@ private slots:
     void newServerIsRecorded()
     {
         const int before = count(QStringLiteral("select count(*) from wsmultiwebdebug_kelmo_srvnovo"));
-        const TWebGetSql r = run(QStringLiteral("INSERT INTO wsmultiwebdebug_kelmo_srvnovo (PESSOAID,SISTEMAID,"
-                                                "NUMEROHD,DATASRVNOVO) VALUES (?,?,?,CURRENT_DATE);"),
-                                 {1207, 50, QStringLiteral("3735928559")});
+        const TWebGetSql r =
+            run(QStringLiteral("INSERT INTO wsmultiwebdebug_kelmo_srvnovo (PESSOAID,SISTEMAID,"
+                               "NUMEROHD,DATASRVNOVO) VALUES (?,?,?,CURRENT_DATE);"),
+                {1207, 50, QStringLiteral("3735928559")});
         QVERIFY2(r.Ok, qPrintable(r.Result));
         QCOMPARE(count(QStringLiteral("select count(*) from wsmultiwebdebug_kelmo_srvnovo where NUMEROHD = ? "
                                       "and DATASRVNOVO = CURRENT_DATE"),
@@ -170,16 +178,17 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<QString>("messagePart");
-        QTest::newRow("write on the report site") << int(ssZYRReport) << "delete from faq" << QVariantList()
-                                                 << "não permitido";
+        QTest::newRow("write on the report site")
+            << int(ssZYRReport) << "delete from faq" << QVariantList() << "não permitido";
         QTest::newRow("schema change") << int(ssZYR) << "drop table faq" << QVariantList() << "não permitido";
-        QTest::newRow("two statements") << int(ssZYR) << "select 1; delete from faq" << QVariantList()
-                                        << "SQL syntax";
-        QTest::newRow("missing value") << int(ssDesktop) << "select pergunta from faq where faqId = ?"
-                                       << QVariantList() << "parâmetro";
+        QTest::newRow("two statements")
+            << int(ssZYR) << "select 1; delete from faq" << QVariantList() << "SQL syntax";
+        QTest::newRow("missing value")
+            << int(ssDesktop) << "select pergunta from faq where faqId = ?" << QVariantList() << "parâmetro";
         QTest::newRow("extra value") << int(ssDesktop) << "select pergunta from faq" << QVariantList{1}
                                      << "parâmetro";
-        QTest::newRow("unknown table") << int(ssZYR) << "select * from faqs" << QVariantList() << "doesn't exist";
+        QTest::newRow("unknown table")
+            << int(ssZYR) << "select * from faqs" << QVariantList() << "doesn't exist";
     }
     void refusedStatements()
     {
@@ -204,8 +213,8 @@ private slots:
         auto get = cli.Get("/query/ssZYR?sql=delete%20from%20faq");
         QVERIFY(get);
         QCOMPARE(get->status, 404);
-        auto post = cli.Post("/query/ssZYR?sql=delete%20from%20faq", R"({"site":"ssZYR","sql":"select 42","params":[]})",
-                             "application/json");
+        auto post = cli.Post("/query/ssZYR?sql=delete%20from%20faq",
+                             R"({"site":"ssZYR","sql":"select 42","params":[]})", "application/json");
         QVERIFY(post);
         QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(post->body)).object().value("rows"),
                  QJsonValue(QJsonArray{QJsonArray{42}}));
@@ -243,8 +252,8 @@ private slots:
     void proxyRelaysTheQuery()
     {
         RelayProxy proxy;
-        const TWebGetSql r = WebGetSql(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"), {}, {},
-                                       QStringLiteral("127.0.0.1"), proxy.port(), ssZYR, true, {50});
+        const TWebGetSql r = WebGetSql(QStringLiteral("select nomeCompleto from pessoa where pessoaID = ?"),
+                                       {}, {}, QStringLiteral("127.0.0.1"), proxy.port(), ssZYR, true, {50});
         QCOMPARE(WebGetAsString(r.Result, 0, 0), QStringLiteral("ZYR Sistemas Contábeis"));
         QCOMPARE(proxy.relayed(), 1);
     }

@@ -1,8 +1,8 @@
 #include "mariadbstatement.h"
 
-#include <QByteArray>
 #include <mysql.h>
 #include <pwd.h>
+#include <QByteArray>
 #include <unistd.h>
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <memory>
 #include <stdexcept>
 
 struct st_mysql;
