@@ -220,10 +220,10 @@ INSERT INTO TPEL_IMP_PELSOCONTAB (BDCODEMP, BDREFERENCIA) VALUES (1, 202611);
 
 COMMIT;
 
-/* --- Application server (kelmo-appserver): personalisation of the demo office. --- */
+/* --- Application server (kelmo-appserver): splash and wallpaper choice of the demo office.
+   Its personalisation code is BDVALORINT of 'PERSONALIZACAO' above. --- */
 INSERT INTO TPARAMETRO (BDPARAM, BDVALORINT) VALUES ('TIPOPERSONALIZACAO', 2);
 INSERT INTO TPARAMETRO (BDPARAM, BDVALORINT) VALUES ('BRASAOPERSONALIZACAO', 1);
 INSERT INTO TPARAMETRO (BDPARAM, BDVALORSTR) VALUES ('NOVOVISUAL', 'TRUE');
-INSERT INTO TPARAMETRO (BDPARAM, BDVALORSTR) VALUES ('CODIGOPERSONALIZACAO', '1207');
 COMMIT;
 /* --- end of the application-server block --- */
