@@ -4,11 +4,11 @@
 #include "exception.h"
 #include "tsqlmgr.h"
 
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
