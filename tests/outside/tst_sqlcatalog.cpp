@@ -188,9 +188,9 @@ private slots:
         QTest::addColumn<Busca>("filtro");
         QTest::addColumn<QStringList>("resultado");
         QTest::addColumn<QStringList>("filtros");
-        const QStringList todos{"Balancete", "Cálculo da folha", "Plano de contas", "Saldo d'água",
-                                "Usuários"};
-        const QString modulos = QStringLiteral("Padrão:2,FOLHA:2,CONTÁBIL:4");
+        const QStringList todos{"Ágio na aquisição", "Balancete",    "Cálculo da folha",
+                                "Plano de contas",   "Saldo d'água", "Usuários"};
+        const QString modulos = QStringLiteral("Padrão:2,FOLHA:2,CONTÁBIL:5");
         QTest::newRow("everything") << Busca{{}, -1} << todos << QStringList{modulos};
         QTest::newRow("start of a later word")
             << Busca{"contas", -1} << QStringList{"Plano de contas"} << QStringList{"CONTÁBIL:1"};
@@ -213,14 +213,14 @@ private slots:
         QTest::newRow("module alone")
             << Busca{{}, 2, true} << QStringList{"Cálculo da folha"} << QStringList{"voltar:-1,FOLHA:1"};
         QTest::newRow("all modules without the shell's")
-            << Busca{{}, -1, true} << todos.mid(0, 4) << QStringList{modulos};
+            << Busca{{}, -1, true} << todos.mid(0, 5) << QStringList{modulos};
         QTest::newRow("staff user sees staff entries")
             << Busca{{}, 0, false, true} << QStringList{"Auditoria interna", "Usuários"}
             << QStringList{"voltar:-1,Padrão:2"};
         QTest::newRow("staff installation sees hidden entries")
             << Busca{{}, 4, true, false, true}
-            << QStringList{"Balancete", "Diagnóstico", "Plano de contas", "Saldo d'água"}
-            << QStringList{"voltar:-1,CONTÁBIL:4"};
+            << QStringList{"Ágio na aquisição", "Balancete", "Diagnóstico", "Plano de contas", "Saldo d'água"}
+            << QStringList{"voltar:-1,CONTÁBIL:5"};
     }
     void screenSearch()
     {
@@ -297,6 +297,7 @@ private:
         const QVariant nulo;
         const QVariantList menus[] = {
             {"Balancete", "Relatórios\\Contábeis", "CTBALANCETE_VCT__REL", 4, 0},
+            {"Ágio na aquisição", "Lançamentos", "CTAGIO_TAG__PRO", 4, 0},
             {"Plano de contas", "Cadastros", "CTPLANOCONTAS_TPC__CAD", 4, 0},
             {"Saldo d'água", "Consultas", "CTSALDOAGUA_TSA__CON", 4, 0},
             {"Diagnóstico", "Utilitários", "UNDIAGNOSTICO_X__PRO", 4, -1},
