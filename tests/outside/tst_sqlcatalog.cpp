@@ -284,6 +284,9 @@ private:
     static void fillMenus()
     {
         TSQLMGR mgr;
+        // The office databases come with the modules' menus; these cases want their own rows only.
+        mgr.ComandoSQL(QStringLiteral("delete from TMENU"), true);
+        mgr.ComandoSQL(QStringLiteral("delete from TSISTEMA"), true);
         const QVariantList sistemas[] = {{2, QStringLiteral("FOLHA"), 1}, {4, QStringLiteral("CONTÁBIL"), 3}};
         for (const QVariantList &s : sistemas)
             mgr.ComandoSQLParams(QStringLiteral("insert into TSISTEMA (BDCODSIS, BDDESCSIS, BDORDEMZYR) values (?, ?, ?)"),

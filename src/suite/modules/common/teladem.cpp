@@ -43,8 +43,9 @@ TfrTelaDemo::TfrTelaDemo(const QString &caption, const QString &nomeItem, QWidge
 
 QString TfrTelaDemo::consultaDemo()
 {
-    return QStringLiteral("select first %1 BDCODEMP as \"Código\", BDNOMEMP as \"Empresa\", BDCNPJ as \"CNPJ\" "
-                          "from TEMPRESAS order by BDNOMEMP")
+    return QStringLiteral(
+               "select first %1 BDCODEMP as \"Código\", BDNOMEMP as \"Empresa\", BDCNPJ as \"CNPJ\" "
+               "from TEMPRESAS order by BDNOMEMP")
         .arg(MaxLinhas);
 }
 
