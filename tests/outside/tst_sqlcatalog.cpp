@@ -3,6 +3,7 @@
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
+#include <cstring>
 #include <QProcess>
 #include <QtTest>
 #include <sodium.h>
@@ -183,6 +184,34 @@ private slots:
                  empresas);
     }
 
+    void demoAnswers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("answer");
+        const QString sefip = QString::fromUtf8(Sql::Modulos::SefipSemMovimento);
+        const QString key = QStringLiteral("ExportaSefipSemMovimento");
+        QTest::newRow("Sefip: payroll analyst") << sefip << QVariantList{3, key} << QStringList{"True"};
+        QTest::newRow("Sefip: accountant") << sefip << QVariantList{2, key} << QStringList{"False"};
+        QTest::newRow("Sefip: other screen")
+            << sefip << QVariantList{3, QStringLiteral("ExportaDirf")} << QStringList{"False"};
+        const QString tirso = QString::fromUtf8(Sql::Modulos::EscalaFeriasTirso);
+        QTest::newRow("holiday schedule behind") << tirso << QVariantList{202612} << QStringList{"1"};
+        QTest::newRow("holiday schedule up to date") << tirso << QVariantList{202610} << QStringList{};
+        const QString tarefas = QString::fromUtf8(Sql::Notificacoes::PainelTarefas);
+        QTest::newRow("task panel not yet seen today") << tarefas << QVariantList{3} << QStringList{"1"};
+    }
+    void demoAnswers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, answer);
+        TestDatabase db(QStringLiteral("demo"));
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(sql, params);
+        QCOMPARE(column(mgr, mgr.FieldNames().value(0)), answer);
+    }
+
     void screenSearch_data()
     {
         QTest::addColumn<Busca>("filtro");
@@ -255,8 +284,35 @@ private slots:
             QVERIFY2(!verifies(hash, QByteArray(u.password) + 'x'), u.login);
             QVERIFY2(!verifies(hash, QByteArray(u.password).toLower()), u.login);
         }
-        mgr.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO where BDSENUSU is not null"));
+        mgr.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO where BDSENHAHASH is null or "
+                                      "BDSENHAHASH not starting with '$argon2id$'"));
         QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 0);
+    }
+
+    // Each run stores a freshly salted hash; the service user must still be one row.
+    void serviceUserIsRewrittenInPlace()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        TSQLMGR mgr;
+        QStringList codes;
+        for (const char *password : {"primeira", "segunda"}) {
+            char hash[crypto_pwhash_STRBYTES];
+            QVERIFY(crypto_pwhash_str(hash, password, std::strlen(password),
+                                      crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+            mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GravaUsuarioPush),
+                                 {QString::fromLatin1(hash), QStringLiteral("push@horizonte.cnt.br")}, true);
+            mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::UsuarioAutomatico), {QStringLiteral("push")});
+            QCOMPARE(mgr.RecordCount(), 1);
+            codes << mgr.FN(QStringLiteral("BDCODUSU")).AsString();
+            QVERIFY(verifies(mgr.FN(QStringLiteral("BDSENHAHASH")).AsString().toLatin1(), password));
+        }
+        QCOMPARE(codes[0], codes[1]);
+        mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GrupoUsuarioPush), {codes[0]}, true);
+        mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GrupoUsuarioPush), {codes[0]}, true);
+        mgr.ComandoSQLParams(
+            QStringLiteral("select count(*) as N from TGRUPOUSUARIO_USUARIO where BDCODUSU = ?"), {codes[0]});
+        QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 1);
     }
 
     void hashToolWritesVerifiableHashes()

@@ -123,6 +123,9 @@ Bound Faq::Complementares(int quantidade, bool incluiGeral, int codSisWeb, int c
 
 std::vector<Statement> firebirdStatements()
 {
+    // An argon2id hash of a service password, as the service installation would store it.
+    static const char kHashServico[] =
+        "$argon2id$v=19$m=65536,t=2,p=1$7llBQKIXVPPSFyV/7AEdVA$JF3UaQh+Cw31a2xR9JPOhxiUqlGdiWgyD3sdTKL4lu0";
     const QDate hoje = QDate::currentDate();
     std::vector<Statement> list = {
         {"Inicio::BaseOficial", Inicio::BaseOficial, {}},
@@ -138,11 +141,11 @@ std::vector<Statement> firebirdStatements()
         {"Inicio::MigrouCertificado", Inicio::MigrouCertificado, {}},
         {"Inicio::UsuarioVeMigracaoCertificado", Inicio::UsuarioVeMigracaoCertificado, {2}},
         {"Inicio::NaoExibirMigracaoCertificado", Inicio::NaoExibirMigracaoCertificado, {2}},
-        {"Sessao::UsuarioAutomatico", Sessao::UsuarioAutomatico, {"push", "servico"}},
-        {"Sessao::GravaUsuarioPush", Sessao::GravaUsuarioPush, {"servico", "push@horizonte.cnt.br"}},
+        {"Sessao::UsuarioAutomatico", Sessao::UsuarioAutomatico, {"push"}},
+        {"Sessao::GravaUsuarioPush", Sessao::GravaUsuarioPush, {kHashServico, "push@horizonte.cnt.br"}},
         {"Sessao::GrupoUsuarioPush", Sessao::GrupoUsuarioPush, {5}},
         {"Modulos::EscalaFeriasTirso", Modulos::EscalaFeriasTirso, {202612}},
-        {"Modulos::SefipSemMovimento", Modulos::SefipSemMovimento, {3, "SEFIPSEMMOVIMENTO"}},
+        {"Modulos::SefipSemMovimento", Modulos::SefipSemMovimento, {3, "ExportaSefipSemMovimento"}},
         {"Modulos::LeuManualBI", Modulos::LeuManualBI, {2}},
         {"Busca::Repositorio", Busca::Repositorio, {}},
         {"Busca::CodigoDoModulo", Busca::CodigoDoModulo, {"CONTÁBIL"}},
@@ -209,14 +212,14 @@ std::vector<Statement> webStatements()
         {"Web::NomePessoa", Web::NomePessoa, {80412}},
         {"Web::FaqPublicada", Web::FaqPublicada, {10452, "Publicada", "Ambos"}},
         {"Web::DestaquesNoPeriodo", Web::DestaquesNoPeriodo, {"2026-03-10", "2026-03-20", 54, 2}},
-        {"Web::Destacar", Web::Destacar, {10452, "2026-12-01", "2026-12-31", 1, 54, 412}, false},
+        {"Web::Destacar", Web::Destacar, {10452, "2026-12-01", "2026-12-31", 1, 54, 1207}, false},
         {"Web::RetirarDestaque", Web::RetirarDestaque, {10452, 1}, false},
         {"Web::PerguntaFaq", Web::PerguntaFaq, {10452}},
         {"Web::InscricaoCurso",
          Web::InscricaoCurso,
-         {315, 412, "helena.duarte", "2026-12-16 10:05:00", "helena.duarte"},
+         {315, 1207, "helena.duarte", "2026-12-16 10:05:00", "helena.duarte"},
          false},
-        {"Web::ServidorNovo", Web::ServidorNovo, {412, qint64(3418820517)}, false},
+        {"Web::ServidorNovo", Web::ServidorNovo, {1207, qint64(3418820517)}, false},
     };
 }
 

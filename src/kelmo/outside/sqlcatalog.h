@@ -62,18 +62,19 @@ inline constexpr char NaoExibirMigracaoCertificado[] =
     "update tusuario set BDNAOEXIBIRMIGRACAOCERTIFICADO = 'TRUE' where bdcodusu = ?";
 } // namespace Inicio
 
-// The automatic session of service hosts.
+// The automatic session of service hosts. The service's password setting is checked against
+// the stored argon2id hash by the caller, never compared in SQL.
 namespace Sessao {
-// (user name, stored password)
-inline constexpr char UsuarioAutomatico[] = "select BDCODUSU, BDNOMUSU, BDSENUSU, BDCODSIS, BDALTSENUSU, "
-                                            "BDNOMCOMPLUSU, BDCONTDESATIVOUSU from TUSUARIO "
-                                            "WHERE BDNOMUSU = ? AND BDSENUSU = ?";
-// (stored password, mailbox address)
+// (user name)
+inline constexpr char UsuarioAutomatico[] =
+    "select BDCODUSU, BDNOMUSU, BDSENHAHASH, BDCODSIS, BDALTSENUSU, "
+    "BDNOMCOMPLUSU, BDCONTDESATIVOUSU from TUSUARIO WHERE BDNOMUSU = ?";
+// (password hash, mailbox address). Matched by name alone: a fresh hash carries a fresh salt.
 inline constexpr char GravaUsuarioPush[] =
-    "UPDATE OR INSERT INTO TUSUARIO (bdnomusu,bdnomcomplusu,bddescusu,bdsenusu,bdaltsenusu,bdnaoaltsenusu,"
+    "UPDATE OR INSERT INTO TUSUARIO (bdnomusu,bdnomcomplusu,bddescusu,bdsenhahash,bdaltsenusu,bdnaoaltsenusu,"
     "bdcontdesativousu,bdcodsis,bdemail,bdintegraserv,bdnova_versao) values ('push','Push "
     "ZYR','Administrador',?,"
-    "'FALSE','FALSE','FALSE',4,?,'TRUE','FALSE') matching (bdnomusu,bdsenusu)";
+    "'FALSE','FALSE','FALSE',4,?,'TRUE','FALSE') matching (bdnomusu)";
 // (user code)
 inline constexpr char GrupoUsuarioPush[] =
     "UPDATE OR INSERT INTO TGRUPOUSUARIO_USUARIO (BDCODGRUPO,BDCODUSU) VALUES (1,?) matching "
