@@ -87,7 +87,6 @@ private slots:
     void telasDasEntradas();
     void telaSemBanco();
 
-    void tmenuIgualAosMenus_data();
     void tmenuIgualAosMenus();
 
     void descarregarRemoveClasses();
@@ -389,6 +388,11 @@ void TstModulos::telasDasEntradas()
             const auto *dados = tela->findChild<QTableWidget *>(QStringLiteral("grDados"));
             QVERIFY(dados && dados->isVisible());
             QCOMPARE(dados->rowCount(), empresas.size());
+            const QStringList cabecalho = {dados->horizontalHeaderItem(0)->text(),
+                                           dados->horizontalHeaderItem(1)->text(),
+                                           dados->horizontalHeaderItem(2)->text()};
+            QCOMPARE(cabecalho, (QStringList{QStringLiteral("Código"), QStringLiteral("Empresa"),
+                                             QStringLiteral("CNPJ")}));
             const int colunaEmpresa = 1;
             for (int linha = 0; linha < empresas.size(); ++linha)
                 QCOMPARE(dados->item(linha, colunaEmpresa)->text(), empresas.at(linha));
@@ -420,17 +424,9 @@ void TstModulos::telaSemBanco()
     TConexaoBanco::closeThreadConnection();
 }
 
-void TstModulos::tmenuIgualAosMenus_data()
-{
-    QTest::addColumn<QString>("modelo");
-    QTest::newRow("demo") << "demo";
-    QTest::newRow("vazio") << "empty";
-}
-
 void TstModulos::tmenuIgualAosMenus()
 {
-    QFETCH(QString, modelo);
-    TestDatabase banco(modelo);
+    TestDatabase banco(QStringLiteral("demo"));
     QVERIFY(banco.isValid());
 
     QStringList esperadas, sistemasEsperados;

@@ -345,9 +345,6 @@ private:
     static void fillMenus()
     {
         TSQLMGR mgr;
-        // The office databases come with the modules' menus; these cases want their own rows only.
-        mgr.ComandoSQL(QStringLiteral("delete from TMENU"), true);
-        mgr.ComandoSQL(QStringLiteral("delete from TSISTEMA"), true);
         const QVariantList sistemas[] = {{2, QStringLiteral("FOLHA"), 1}, {4, QStringLiteral("CONTÁBIL"), 3}};
         for (const QVariantList &s : sistemas)
             mgr.ComandoSQLParams(
