@@ -46,7 +46,7 @@ QImage TSplashModulos::MontaImagem(const QString &pasta, int tipo, int qtdBrasao
         return {};
     const int ano = TKelmoClock::today().year();
     for (const TSplashRecurso &r : NomesRecursos(ano, tipo, qtdBrasao, novoVisual, personalizado)) {
-        if (!bundle.findResource(r.nome, r.tipo))
+        if (!bundle.hasResource(r.nome, r.tipo))
             continue;
         const QImage img = bundle.loadImage(r.nome, r.tipo);
         return img.isNull() ? QImage() : img.convertToFormat(QImage::Format_RGB32);
