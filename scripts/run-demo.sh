@@ -17,18 +17,24 @@ mkdir -p "$state"
 export FIREBIRD="$dist/firebird"
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+webdb=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -z "$webdb" ] || bash "$root/scripts/webdb.sh" stop "$webdb" || true
+}
 trap cleanup EXIT
 
 appserver=127.0.0.1:8211
 webquery=127.0.0.1:8212
 if [ -x "$dist/kelmo-appserver" ]; then
   "$dist/kelmo-appserver" --port 8211 --database "$state/kelmo.fdb" --wallpapers "$dist/wallpapers" \
-    >"$state/appserver.log" 2>&1 & pids+=($!)
+    --program-folder "$dist" >"$state/appserver.log" 2>&1 & pids+=($!)
   echo "kelmo-appserver on $appserver (log: $state/appserver.log)"
 fi
 if [ -x "$dist/kelmo-webquery" ] && [ -x "$root/scripts/webdb.sh" ]; then
-  bash "$root/scripts/webdb.sh" start "$state/webdb" >/dev/null
+  webdb="$state/webdb"
+  bash "$root/scripts/webdb.sh" start "$webdb" >/dev/null
   "$dist/kelmo-webquery" --port 8212 --socket "$state/webdb/mysqld.sock" \
     >"$state/webquery.log" 2>&1 & pids+=($!)
   echo "kelmo-webquery on $webquery (log: $state/webquery.log)"

@@ -9,7 +9,7 @@ PKGS=(
   libsodium-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick breeze-icon-theme fonts-dejavu-core
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client libmariadb-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

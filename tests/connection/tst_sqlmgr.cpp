@@ -208,10 +208,14 @@ private slots:
         mgr.ComandoSQL(QStringLiteral("create index IX_TESTE_NOME on TTESTE (BDNOME, BDFLAG)"), true);
         mgr.ComandoSQL(QStringLiteral("create index IX_TESTE_NOMEFLAG on TTESTE (BDNOME, BDFLAG)"), true);
         mgr.ComandoSQL(QStringLiteral("create index IX_TESTE_FLAGNOME on TTESTE (BDFLAG, BDNOME)"), true);
-        const QString list = TSQLMGR::GetListaIndicesDuplicados(nullptr);
-        QVERIFY2(list.contains(QStringLiteral("IX_TESTE_NOMEFLAG")), qPrintable(list));
-        QVERIFY(!list.contains(QStringLiteral("IX_TESTE_FLAGNOME")));
-        QCOMPARE(list.count(QLatin1Char('\n')), 0);
+        mgr.ComandoSQL(QStringLiteral("create index IX_TESTE_COD on TTESTE (BDCOD)"), true);
+        const QStringList list = TSQLMGR::GetListaIndicesDuplicados(nullptr).split(QLatin1Char('\n'));
+        QCOMPARE(list.size(), 2);
+        QVERIFY2(list.filter(QStringLiteral("IX_TESTE_NOMEFLAG duplica IX_TESTE_NOME ")).size() == 1,
+                 qPrintable(list.join(QLatin1Char('|'))));
+        // A plain index repeating the primary key is listed against the key's index.
+        QVERIFY(list.filter(QStringLiteral("IX_TESTE_COD duplica ")).size() == 1);
+        mgr.ComandoSQL(QStringLiteral("drop index IX_TESTE_COD"), true);
         mgr.ComandoSQL(QStringLiteral("drop index IX_TESTE_NOMEFLAG"), true);
         mgr.ComandoSQL(QStringLiteral("drop index IX_TESTE_FLAGNOME"), true);
         mgr.ComandoSQL(QStringLiteral("drop index IX_TESTE_NOME"), true);

@@ -79,6 +79,10 @@ QSqlDatabase TConexaoBanco::database()
     prepareEmbeddedEngine();
     const QString name = QStringLiteral("kelmo-%1").arg(quintptr(QThread::currentThreadId()));
     const QString path = cfg.databasePath();
+    if (cfg.isEmbedded() && !QFileInfo::exists(path))
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": o arquivo não existe.").arg(path));
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         if (!cfg.isEmbedded()) {
@@ -86,22 +90,19 @@ QSqlDatabase TConexaoBanco::database()
             if (cfg.port > 0)
                 db.setPort(cfg.port);
             db.setPassword(databasePassword());
-        } else if (!QFileInfo::exists(path)) {
-            QSqlDatabase::removeDatabase(name);
-            throw EDatabaseError(
-                QStringLiteral("Não foi possível abrir o banco de dados \"%1\": o arquivo não existe.").arg(path));
         }
         db.setDatabaseName(path);
         db.setUserName(cfg.user);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open()) {
             const QSqlError err = db.lastError();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            const QString where = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
-            throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
-                                     .arg(where, err.databaseText().isEmpty() ? err.text() : err.databaseText()));
+            failure = err.databaseText().isEmpty() ? err.text() : err.databaseText();
         }
+    }
+    if (!failure.isNull()) {
+        QSqlDatabase::removeDatabase(name);
+        const QString where = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
+        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(where, failure));
     }
     auto *tc = new ThreadConnection;
     tc->name = name;

@@ -366,20 +366,25 @@ QString TSQLMGR::GetListaIndicesDuplicados(QObject *owner)
     static const QString sql = QStringLiteral(
         "select trim(i.RDB$RELATION_NAME) as BDTABELA, trim(i.RDB$INDEX_NAME) as BDINDICE, "
         "coalesce(i.RDB$UNIQUE_FLAG, 0) as BDUNICO, coalesce(i.RDB$INDEX_TYPE, 0) as BDTIPO, "
-        "trim(s.RDB$FIELD_NAME) as BDCAMPO "
+        "trim(s.RDB$FIELD_NAME) as BDCAMPO, "
+        "case when exists(select 1 from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME) "
+        "then 1 else 0 end as BDRESTRICAO "
         "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
         "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and i.RDB$EXPRESSION_BLR is null "
-        "order by i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
+        "order by i.RDB$RELATION_NAME, 6 desc, i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
     TSQLMGR mgr(owner);
     mgr.ComandoSQL(sql);
 
-    struct Index { QString table, name; QStringList fields; int type = 0; };
+    // Constraint indexes come first so that a plain index repeating one is the one listed:
+    // two constraint indexes on the same columns (a one-to-one key) cannot be dropped and are no finding.
+    struct Index { QString table, name; QStringList fields; int type = 0; bool constraint = false; };
     QList<Index> indexes;
     for (mgr.First(); !mgr.Eof(); mgr.Next()) {
         const QString table = mgr.FN(QStringLiteral("BDTABELA")).AsString();
         const QString name = mgr.FN(QStringLiteral("BDINDICE")).AsString();
         if (indexes.isEmpty() || indexes.last().name != name)
-            indexes.append({table, name, {}, mgr.FN(QStringLiteral("BDTIPO")).AsInteger()});
+            indexes.append({table, name, {}, mgr.FN(QStringLiteral("BDTIPO")).AsInteger(),
+                            mgr.FN(QStringLiteral("BDRESTRICAO")).AsInteger() == 1});
         indexes.last().fields.append(mgr.FN(QStringLiteral("BDCAMPO")).AsString());
     }
 
@@ -391,7 +396,7 @@ QString TSQLMGR::GetListaIndicesDuplicados(QObject *owner)
         const auto it = seen.constFind(key);
         if (it == seen.constEnd())
             seen.insert(key, ix.name);
-        else
+        else if (!ix.constraint)
             lines.append(QStringLiteral("%1: %2 duplica %3 (%4)")
                              .arg(ix.table, ix.name, it.value(), ix.fields.join(QStringLiteral(", "))));
     }

@@ -1,0 +1,25 @@
+-- Demo rows of the maker's web database.
+USE kelmo_web;
+
+INSERT INTO pessoa (pessoaID, nomeCompleto) VALUES
+    (50, 'ZYR Sistemas Contábeis'),
+    (1207, 'Escritório Contábil Demonstração Ltda'),
+    (80012, 'Marta Ribeiro da Silva');
+
+INSERT INTO faq (faqId, pergunta, situacao, publicarPara) VALUES
+    (1001, 'Como emitir a DCTFWeb pelo sistema?', 'Publicada', 'Ambos'),
+    (1002, 'Como importar notas fiscais eletrônicas (XML)?', 'Publicada', 'Ambos'),
+    (1003, 'Como gerar o SPED Fiscal?', 'Publicada', 'Ambos'),
+    (1004, 'Como calcular a folha de pagamento mensal?', 'Publicada', 'Ambos'),
+    (1005, 'Como configurar o certificado digital A1?', 'Publicada', 'Ambos'),
+    (1006, 'Procedimento interno de atendimento', 'Publicada', 'Funcionarios'),
+    (1007, 'Rascunho: novo leiaute do eSocial', 'Rascunho', 'Ambos');
+
+INSERT INTO ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, QuemDestacou) VALUES
+    (1001, '2026-01-01', '2027-12-31', 1, 3, 80012),
+    (1003, '2026-01-01', '2027-12-31', 2, 3, 80012),
+    (1004, '2026-01-01', '2027-12-31', 1, 2, 50),
+    (1005, '2025-01-01', '2025-12-31', 3, 3, 50);
+
+INSERT INTO cursoinscricoes (cursoId, clienteId, usuarioAdicionalACSLogin, fichaOK, filaEspera, dataHoraInscricao, loginInscricao) VALUES
+    (31, 1207, 'marta.ribeiro', 1, 0, '2026-11-20 14:30:00', 'marta.ribeiro');

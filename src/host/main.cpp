@@ -1,0 +1,62 @@
+#include "splash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStandardPaths>
+#include <cstdio>
+
+using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
+
+namespace {
+void tellUser(const QString &text)
+{
+    std::fprintf(stderr, "kelmo: %s\n", text.toLocal8Bit().constData());
+    // Tests and scripts run without anyone to close a box.
+    if (qEnvironmentVariableIsEmpty("KELMO_HOST_QUIET"))
+        QMessageBox::warning(nullptr, QStringLiteral("Kelmo"), text);
+}
+
+QString lockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/kelmo.lock");
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Tavrion"));
+    app.setApplicationName(QStringLiteral("kelmo"));
+
+    // One shell per user session. Stale locks of a crashed shell are taken over.
+    auto *mutex = new QLockFile(lockPath());
+    if (!mutex->tryLock(0)) {
+        tellUser(QStringLiteral("O Kelmo já está sendo iniciado nesta sessão. Aguarde a janela principal."));
+        delete mutex;
+        return 1;
+    }
+
+    QLibrary shell(QCoreApplication::applicationDirPath() + QStringLiteral("/libkelmo.so"));
+    auto start = reinterpret_cast<IniciarKelmoFn>(shell.resolve("IniciarKelmo"));
+    if (!start) {
+        tellUser(QStringLiteral("Não foi possível carregar o Kelmo: %1").arg(shell.errorString()));
+        delete mutex;
+        return 1;
+    }
+
+    QPointer<TfrSplash> splash = new TfrSplash;
+    const int rc = start(splash, mutex);
+
+    // The shell returns only when the server configuration was cancelled: it left the splash
+    // and the lock to us.
+    delete splash.data();
+    delete mutex;
+    return rc;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// A picture resource looked up by name and type ("PNG" or "JPG").
+struct TSplashRecurso
+{
+    QString nome;
+    QString tipo;
+    bool operator==(const TSplashRecurso &o) const { return nome == o.nome && tipo == o.tipo; }
+};
+
+class TSplashModulos
+{
+public:
+    // The resources tried for the splash, in order, for a workstation in the given year.
+    static QList<TSplashRecurso> NomesRecursos(int ano, int tipo, int qtdBrasao, bool novoVisual,
+                                               const QString &personalizado);
+
+    // The first resource of "dll/wallpaper.rcc" that exists, as an RGB bitmap; null when the
+    // bundle cannot be opened or holds none of the names.
+    static QImage MontaImagem(const QString &pasta, int tipo, int qtdBrasao, bool novoVisual,
+                              const QString &personalizado);
+
+    // Saves "splash.bmp" in the folder through a temporary file; failures leave no temporary
+    // file and are not reported.
+    static void Grava(const QString &pasta, const QImage &bitmap);
+};
+
+// Element 0: decimal byte values separated by commas; element 1: the byte count. A PNG.
+QImage ImagemDoServidor(const QJsonArray &array);

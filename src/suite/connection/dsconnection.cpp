@@ -1,0 +1,231 @@
+#include "dsconnection.h"
+
+#include "conexaobanco.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <httplib.h>
+
+namespace {
+const QString kHostName = QStringLiteral("HostName");
+const QString kPort = QStringLiteral("Port");
+const QString kConnectTimeout = QStringLiteral("ConnectTimeout");
+const QString kCommunicationTimeout = QStringLiteral("CommunicationTimeout");
+
+bool isTransportParam(const QString &name)
+{
+    return name == kHostName || name == kPort || name == kConnectTimeout || name == kCommunicationTimeout;
+}
+
+int msParam(const QMap<QString, QString> &params, const QString &name, int fallback)
+{
+    bool ok = false;
+    const int ms = params.value(name).toInt(&ok);
+    return ok && ms > 0 ? ms : fallback;
+}
+
+QString socketText(int lastError)
+{
+    switch (lastError) {
+    case EIdSocketError::ConnectionRefused:
+        return QStringLiteral("Connection refused.");
+    case EIdSocketError::TimedOut:
+        return QStringLiteral("Connection timed out.");
+    default:
+        return QStringLiteral("Software caused connection abort.");
+    }
+}
+
+// httplib reports what failed, not the socket number; the elapsed time tells a time-out apart.
+int socketErrorOf(httplib::Error error, qint64 elapsedMs, int connectMs, int communicationMs)
+{
+    switch (error) {
+    case httplib::Error::ConnectionTimeout:
+        return EIdSocketError::TimedOut;
+    case httplib::Error::Connection:
+        return elapsedMs >= connectMs ? EIdSocketError::TimedOut : EIdSocketError::ConnectionRefused;
+    case httplib::Error::Read:
+        return elapsedMs >= communicationMs ? EIdSocketError::TimedOut : EIdSocketError::ConnectionAborted;
+    default:
+        return EIdSocketError::ConnectionAborted;
+    }
+}
+
+QString methodName(const QString &className, const QString &method)
+{
+    return className + QLatin1Char('.') + method;
+}
+} // namespace
+
+EIdSocketError::EIdSocketError(int lastError, const QString &message)
+    : Exception(QStringLiteral("Socket Error # %1\n%2").arg(lastError).arg(message)), m_lastError(lastError)
+{
+}
+
+extern "C" __attribute__((noinline, visibility("default"))) void
+kelmo_dsconnection_raise_socket_error(int lastError, const char *utf8Detail)
+{
+    QString text = socketText(lastError);
+    if (utf8Detail && *utf8Detail)
+        text += QLatin1Char(' ') + QString::fromUtf8(utf8Detail);
+    throw EIdSocketError(lastError, text);
+}
+
+TSQLConnectionZYR::TSQLConnectionZYR(QObject *owner) : QObject(owner) {}
+
+QString TSQLConnectionZYR::Param(const QString &name) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_params.value(name);
+}
+
+void TSQLConnectionZYR::SetParam(const QString &name, const QString &value)
+{
+    std::lock_guard lock(m_mutex);
+    m_params.insert(name, value);
+}
+
+QMap<QString, QString> TSQLConnectionZYR::Params() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_params;
+}
+
+void TSQLConnectionZYR::SetParams(const QMap<QString, QString> &params)
+{
+    std::lock_guard lock(m_mutex);
+    m_params = params;
+}
+
+void TSQLConnectionZYR::Open()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_params.value(kHostName).trimmed().isEmpty() || m_params.value(kPort).toInt() <= 0)
+        throw EDSConexao(QStringLiteral("Servidor de aplicação não configurado (APPSERVER em %1).")
+                             .arg(QLatin1String(TServerConfiguration::FileName)));
+    m_connected = true;
+}
+
+void TSQLConnectionZYR::Close()
+{
+    std::lock_guard lock(m_mutex);
+    m_connected = false;
+}
+
+bool TSQLConnectionZYR::Connected() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QString &method,
+                                            const QJsonArray &args)
+{
+    if (!Connected())
+        Open();
+    const QMap<QString, QString> params = Params();
+    const int connectMs = msParam(params, kConnectTimeout, DefaultConnectTimeoutMs);
+    const int communicationMs = msParam(params, kCommunicationTimeout, DefaultCommunicationTimeoutMs);
+
+    httplib::Client cli(params.value(kHostName).trimmed().toStdString(), params.value(kPort).toInt());
+    cli.set_connection_timeout(connectMs / 1000, (connectMs % 1000) * 1000);
+    cli.set_read_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
+    cli.set_write_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
+    cli.set_keep_alive(false);
+
+    httplib::Headers headers;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (!isTransportParam(it.key()))
+            headers.emplace("X-DS-" + it.key().toStdString(), it.value().toStdString());
+
+    const QJsonObject body{{QStringLiteral("args"), args}};
+    const std::string path = "/datasnap/rest/" + className.toStdString() + '/' + method.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    auto res = cli.Post(path, headers, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                        "application/json; charset=utf-8");
+    if (!res) {
+        const int number = socketErrorOf(res.error(), clock.elapsed(), connectMs, communicationMs);
+        const QString detail = QStringLiteral("(%1:%2, %3)")
+                                   .arg(params.value(kHostName), params.value(kPort), methodName(className, method));
+        kelmo_dsconnection_raise_socket_error(number, detail.toUtf8().constData());
+    }
+
+    QJsonParseError perr;
+    const QJsonDocument reply = QJsonDocument::fromJson(QByteArray::fromStdString(res->body), &perr);
+    const QJsonObject obj = reply.object();
+    if (res->status != 200) {
+        const QJsonValue error = obj.value(QStringLiteral("error"));
+        if (perr.error == QJsonParseError::NoError && error.isString())
+            throw EDSMetodoServidor(error.toString());
+        throw EDSRespostaInvalida(QStringLiteral("O servidor de aplicação respondeu HTTP %1 ao método %2.")
+                                      .arg(res->status)
+                                      .arg(methodName(className, method)));
+    }
+    if (perr.error != QJsonParseError::NoError || !reply.isObject() || !obj.contains(QStringLiteral("result")))
+        throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.")
+                                      .arg(methodName(className, method)));
+    return obj.value(QStringLiteral("result"));
+}
+
+TdmZYRConnection &TdmZYRConnection::instance()
+{
+    static TdmZYRConnection dm;
+    return dm;
+}
+
+void TdmZYRConnection::ensureParams()
+{
+    if (m_loaded)
+        return;
+    const QString address = m_servidor.isEmpty() ? TConexaoBanco::configuracao().appServer : m_servidor;
+    const THostPort hp = THostPort::parse(address);
+    QMap<QString, QString> params = m_conexao.Params();
+    params.insert(kHostName, hp.host);
+    params.insert(kPort, QString::number(hp.port));
+    params.insert(kConnectTimeout, QString::number(m_connectMs));
+    params.insert(kCommunicationTimeout, QString::number(m_communicationMs));
+    m_conexao.SetParams(params);
+    m_loaded = true;
+}
+
+TSQLConnectionZYR *TdmZYRConnection::GetConexao()
+{
+    std::lock_guard lock(m_mutex);
+    ensureParams();
+    return &m_conexao;
+}
+
+void TdmZYRConnection::loadConnectionParams(TSQLConnectionZYR *target)
+{
+    std::lock_guard lock(m_mutex);
+    ensureParams();
+    target->SetParams(m_conexao.Params());
+}
+
+void TdmZYRConnection::setServidor(const QString &hostPort)
+{
+    std::lock_guard lock(m_mutex);
+    m_servidor = hostPort;
+    m_loaded = false;
+}
+
+void TdmZYRConnection::setTimeouts(int connectMs, int communicationMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_connectMs = connectMs;
+    m_communicationMs = communicationMs;
+    m_loaded = false;
+}
+
+void TdmZYRConnection::reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_servidor.clear();
+    m_connectMs = TSQLConnectionZYR::DefaultConnectTimeoutMs;
+    m_communicationMs = TSQLConnectionZYR::DefaultCommunicationTimeoutMs;
+    m_conexao.SetParams({});
+    m_conexao.Close();
+    m_loaded = false;
+}

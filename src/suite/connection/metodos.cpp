@@ -1,0 +1,282 @@
+#include "metodos.h"
+
+#include <QStringList>
+#include <memory>
+
+TDSMetodosClient::TDSMetodosClient(TSQLConnectionZYR *connection, QString serverClass)
+    : m_connection(connection), m_serverClass(std::move(serverClass))
+{
+}
+
+void TDSMetodosClient::invalid(const char *method, const char *expected) const
+{
+    throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.%2: "
+                                             "esperava-se %3.")
+                                  .arg(m_serverClass, QLatin1String(method), QString::fromUtf8(expected)));
+}
+
+QJsonValue TDSMetodosClient::call(const char *method, const QJsonArray &args)
+{
+    if (!m_connection)
+        throw EDSConexao(QStringLiteral("Cliente de métodos sem conexão."));
+    return m_connection->ExecuteMethod(m_serverClass, QLatin1String(method), args);
+}
+
+void TDSMetodosClient::callVoid(const char *method, const QJsonArray &args)
+{
+    if (!call(method, args).isNull())
+        invalid(method, "nenhum resultado");
+}
+
+int TDSMetodosClient::callInteger(const char *method, const QJsonArray &args)
+{
+    const QJsonValue v = call(method, args);
+    const double d = v.toDouble();
+    if (!v.isDouble() || d != double(int(d)))
+        invalid(method, "um número inteiro");
+    return int(d);
+}
+
+bool TDSMetodosClient::callBoolean(const char *method, const QJsonArray &args)
+{
+    const QJsonValue v = call(method, args);
+    if (!v.isBool())
+        invalid(method, "um valor lógico");
+    return v.toBool();
+}
+
+QString TDSMetodosClient::callText(const char *method, const QJsonArray &args)
+{
+    const QJsonValue v = call(method, args);
+    if (!v.isString())
+        invalid(method, "um texto");
+    return v.toString();
+}
+
+QDateTime TDSMetodosClient::callDateTime(const char *method, bool nullable, const QJsonArray &args)
+{
+    const QJsonValue v = call(method, args);
+    if (nullable && v.isNull())
+        return {};
+    const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    if (!v.isString() || !dt.isValid())
+        invalid(method, "uma data e hora");
+    return dt;
+}
+
+std::optional<QJsonArray> TDSMetodosClient::callArray(const char *method, const QJsonArray &args)
+{
+    const QJsonValue v = call(method, args);
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isArray())
+        invalid(method, "uma lista ou nulo");
+    return v.toArray();
+}
+
+TZYRMetodosClient::TZYRMetodosClient(TSQLConnectionZYR *connection)
+    : TDSMetodosClient(connection, QStringLiteral("TZYRMetodos"))
+{
+}
+
+QDateTime TZYRMetodosClient::GetServerDateTime()
+{
+    return callDateTime("GetServerDateTime", false);
+}
+
+int TZYRMetodosClient::GetTipoPersonalizacao()
+{
+    return callInteger("GetTipoPersonalizacao");
+}
+
+int TZYRMetodosClient::GetBrasaoPersonalizacao()
+{
+    return callInteger("GetBrasaoPersonalizacao");
+}
+
+bool TZYRMetodosClient::IsNovoVisual()
+{
+    return callBoolean("IsNovoVisual");
+}
+
+QString TZYRMetodosClient::GetCodigoPersonalizacao()
+{
+    return callText("GetCodigoPersonalizacao");
+}
+
+std::optional<QJsonArray> TZYRMetodosClient::SplashScreen()
+{
+    return callArray("SplashScreen");
+}
+
+QString TZYRMetodosClient::checkMensagensInicializacaoKelmo()
+{
+    return callText("checkMensagensInicializacaoKelmo");
+}
+
+void TZYRMetodosClient::MeuLogMessage(const QString &message, bool flag)
+{
+    callVoid("MeuLogMessage", {message, flag});
+}
+
+bool TZYRMetodosClient::getPossuiDEPAtiva_Servidor()
+{
+    return callBoolean("getPossuiDEPAtiva_Servidor");
+}
+
+bool TZYRMetodosClient::getPossuiGBPluginInstalado_Servidor()
+{
+    return callBoolean("getPossuiGBPluginInstalado_Servidor");
+}
+
+QString TZYRMetodosClient::getPushMessage()
+{
+    return callText("getPushMessage");
+}
+
+bool TZYRMetodosClient::getPushRodando()
+{
+    return callBoolean("getPushRodando");
+}
+
+bool TZYRMetodosClient::getPossuiPushInstalado()
+{
+    return callBoolean("getPossuiPushInstalado");
+}
+
+QString TZYRMetodosClient::habilitaEnvioDadosRecursosZYR()
+{
+    return callText("habilitaEnvioDadosRecursosZYR");
+}
+
+void TZYRMetodosClient::rodaAgoraNoticias()
+{
+    callVoid("rodaAgoraNoticias");
+}
+
+QDateTime TZYRMetodosClient::WallpaperUpdate()
+{
+    return callDateTime("WallpaperUpdate", true);
+}
+
+int TZYRMetodosClient::WallpaperPos(int width, int height)
+{
+    return callInteger("WallpaperPos", {width, height});
+}
+
+QString TZYRMetodosClient::WallpaperHash(int width, int height)
+{
+    return callText("WallpaperHash", {width, height});
+}
+
+QString TZYRMetodosClient::SeloHash(int width, int height)
+{
+    return callText("SeloHash", {width, height});
+}
+
+std::optional<QJsonArray> TZYRMetodosClient::Wallpaper(int width, int height, bool brasao)
+{
+    return callArray("Wallpaper", {width, height, brasao});
+}
+
+TFinanceiroMetodosClient::TFinanceiroMetodosClient(TSQLConnectionZYR *connection)
+    : TDSMetodosClient(connection, QStringLiteral("TFinanceiroMetodos"))
+{
+}
+
+void TFinanceiroMetodosClient::ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso()
+{
+    callVoid("ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso");
+}
+
+void TFinanceiroMetodosClient::ExecuteThreadRecebimentoAutomatico()
+{
+    callVoid("ExecuteThreadRecebimentoAutomatico");
+}
+
+TMetodosPushZYRServiceClient::TMetodosPushZYRServiceClient(TSQLConnectionZYR *connection)
+    : TDSMetodosClient(connection, QStringLiteral("TMetodosPushZYRService"))
+{
+}
+
+void TMetodosPushZYRServiceClient::LiberarFuncao(int tipo, int funcao, int valor)
+{
+    callVoid("LiberarFuncao", {tipo, funcao, valor});
+}
+
+bool TMetodosPushZYRServiceClient::ServidorAtivo()
+{
+    return callBoolean("ServidorAtivo");
+}
+
+TSQLConnectionZYR *TProcessoKelmo::ConfigurarConexaoPush(QObject *owner)
+{
+    auto *conn = new TSQLConnectionZYR(owner);
+    conn->LoginPrompt = false;
+    dmZYRConnection().loadConnectionParams(conn);
+    conn->SetParam(QStringLiteral("Push"), QStringLiteral("true"));
+    return conn;
+}
+
+TSQLConnectionZYR *TProcessoKelmo::ConfigurarConexaoWallpaper(QObject *owner)
+{
+    auto *conn = new TSQLConnectionZYR(owner);
+    conn->LoginPrompt = false;
+    dmZYRConnection().loadConnectionParams(conn);
+    conn->SetParam(QStringLiteral("Wallpaper"), QStringLiteral("true"));
+    return conn;
+}
+
+bool TMetodosDS_ZYRMetodos::fTemPushServidor(TSQLConnectionZYR *connection)
+{
+    if (!connection)
+        return false;
+    try {
+        TSQLConnectionZYR push;
+        push.SetParams(connection->Params());
+        push.SetParam(QStringLiteral("Push"), QStringLiteral("true"));
+        push.Open();
+        TMetodosPushZYRServiceClient client(&push);
+        return client.ServidorAtivo();
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+QString encodeByteText(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size() * 4);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += QString::number(quint8(bytes.at(i)));
+    }
+    return text;
+}
+
+std::optional<QByteArray> decodeByteText(const QJsonArray &answer)
+{
+    if (answer.size() < 2 || !answer.at(0).isString() || !answer.at(1).isDouble())
+        return std::nullopt;
+    const int count = answer.at(1).toInt(-1);
+    if (count < 0)
+        return std::nullopt;
+    QStringList values;
+    for (const QString &part : answer.at(0).toString().split(QLatin1Char(','))) {
+        const QString value = part.trimmed();
+        if (!value.isEmpty())
+            values.append(value);
+    }
+    if (values.size() < count)
+        return std::nullopt;
+    QByteArray bytes(count, '\0');
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const int v = values.at(i).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        bytes[i] = char(v & 0xFF);
+    }
+    return bytes;
+}

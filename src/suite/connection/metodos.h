@@ -1,0 +1,110 @@
+#pragma once
+
+#include "dsconnection.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QString>
+#include <optional>
+
+// Base of the method clients: a client is created for one use over a connection it does not own.
+// Every call raises EDSMetodoServidor (failed on the server), EIdSocketError (transport) or
+// EDSRespostaInvalida (a reply of another type than the method's).
+class TDSMetodosClient
+{
+public:
+    TDSMetodosClient(TSQLConnectionZYR *connection, QString serverClass);
+    virtual ~TDSMetodosClient() = default;
+    TDSMetodosClient(const TDSMetodosClient &) = delete;
+    TDSMetodosClient &operator=(const TDSMetodosClient &) = delete;
+
+protected:
+    QJsonValue call(const char *method, const QJsonArray &args = {});
+    void callVoid(const char *method, const QJsonArray &args = {});
+    int callInteger(const char *method, const QJsonArray &args = {});
+    bool callBoolean(const char *method, const QJsonArray &args = {});
+    QString callText(const char *method, const QJsonArray &args = {});
+    // A date-time, or an invalid one where the server answers null (the design's 0).
+    QDateTime callDateTime(const char *method, bool nullable, const QJsonArray &args = {});
+    // An array, or nothing where the server answers null.
+    std::optional<QJsonArray> callArray(const char *method, const QJsonArray &args = {});
+
+private:
+    [[noreturn]] void invalid(const char *method, const char *expected) const;
+
+    TSQLConnectionZYR *m_connection;
+    QString m_serverClass;
+};
+
+class TZYRMetodosClient : public TDSMetodosClient
+{
+public:
+    explicit TZYRMetodosClient(TSQLConnectionZYR *connection);
+
+    QDateTime GetServerDateTime();
+    int GetTipoPersonalizacao();
+    int GetBrasaoPersonalizacao();
+    bool IsNovoVisual();
+    QString GetCodigoPersonalizacao();
+    // [byte text, byte count] of a PNG, or nothing.
+    std::optional<QJsonArray> SplashScreen();
+    QString checkMensagensInicializacaoKelmo();
+    void MeuLogMessage(const QString &message, bool flag = true);
+    bool getPossuiDEPAtiva_Servidor();
+    bool getPossuiGBPluginInstalado_Servidor();
+    QString getPushMessage();
+    bool getPushRodando();
+    bool getPossuiPushInstalado();
+    QString habilitaEnvioDadosRecursosZYR();
+    void rodaAgoraNoticias();
+    // Invalid when the server has no wallpaper.
+    QDateTime WallpaperUpdate();
+    int WallpaperPos(int width, int height);
+    QString WallpaperHash(int width, int height);
+    QString SeloHash(int width, int height);
+    // [byte text, byte count, file name] of a PNG, or nothing.
+    std::optional<QJsonArray> Wallpaper(int width, int height, bool brasao);
+};
+
+class TFinanceiroMetodosClient : public TDSMetodosClient
+{
+public:
+    explicit TFinanceiroMetodosClient(TSQLConnectionZYR *connection);
+
+    void ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso();
+    void ExecuteThreadRecebimentoAutomatico();
+};
+
+class TMetodosPushZYRServiceClient : public TDSMetodosClient
+{
+public:
+    explicit TMetodosPushZYRServiceClient(TSQLConnectionZYR *connection);
+
+    void LiberarFuncao(int tipo, int funcao, int valor);
+    // True when the push service answers as installed.
+    bool ServidorAtivo();
+};
+
+class TProcessoKelmo
+{
+public:
+    // A new, closed connection to the push service; the caller opens, closes and frees it.
+    static TSQLConnectionZYR *ConfigurarConexaoPush(QObject *owner);
+    // A new, closed connection for the wallpaper calls: the shared parameters plus "Wallpaper" = "true".
+    static TSQLConnectionZYR *ConfigurarConexaoWallpaper(QObject *owner);
+};
+
+class TMetodosDS_ZYRMetodos
+{
+public:
+    // Whether the push server answers over a push connection made from this connection's
+    // parameters. Never raises: any failure is false.
+    static bool fTemPushServidor(TSQLConnectionZYR *connection);
+};
+
+// The byte text of picture replies: decimal byte values separated by commas.
+QString encodeByteText(const QByteArray &bytes);
+// Element 0 split at commas (blanks ignored), element 1 the count, each value kept to its low
+// 8 bits. Nothing when the array is not of that shape or holds fewer values than its count.
+std::optional<QByteArray> decodeByteText(const QJsonArray &answer);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A module as the database knows it (TSISTEMA) and where its menu comes from.
+struct TModuloCatalogo
+{
+    int codSis;
+    QString descricao; // BDDESCSIS, the name the screen search shows
+    int ordem;         // BDORDEMZYR: the digit of the module's keyboard shortcut
+    QString biblioteca;
+    QString classeForm;
+};
+
+enum class TVarianteFinanceiro { Contabilidade, Servico };
+
+// The fifteen modules, in the order of the module selector.
+QList<TModuloCatalogo> catalogoModulos(TVarianteFinanceiro financeiro = TVarianteFinanceiro::Contabilidade);

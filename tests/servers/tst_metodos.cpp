@@ -1,0 +1,324 @@
+#include "metodos.h"
+#include "serverprocess.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+void setParametro(const QString &key, const QVariant &str, const QVariant &integer)
+{
+    TSQLMGR mgr;
+    mgr.ComandoSQLParams(QStringLiteral("update or insert into TPARAMETRO (BDPARAM, BDVALORSTR, BDVALORINT) "
+                                        "values (?, ?, ?) matching (BDPARAM)"),
+                         {key, str, integer}, true);
+}
+} // namespace
+
+// Every method client against a running kelmo-appserver over the demo office.
+class TstMetodos : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString wallpaper(const QString &name) const { return m_folder.filePath(QStringLiteral("wallpapers/") + name); }
+    QString settingsPath() const { return m_folder.filePath(QStringLiteral("appserver.json")); }
+    QString messagesPath() const { return m_folder.filePath(QStringLiteral("mensagens.json")); }
+    QString programFolder() const { return m_folder.filePath(QStringLiteral("programa")); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_folder;
+    AppServerProcess m_server;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("demo"));
+        QVERIFY(m_db->isValid());
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("wallpapers")));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("programa")));
+        const QDir demo(ServerProcess::distFile(QStringLiteral("wallpapers")));
+        for (const QString &name : demo.entryList(QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(name), wallpaper(name)));
+
+        AppServerOptions options;
+        options.database = m_db->path();
+        options.wallpapers = m_folder.filePath(QStringLiteral("wallpapers"));
+        options.programFolder = programFolder();
+        options.settings = settingsPath();
+        options.messages = messagesPath();
+        options.now = QStringLiteral("2026-03-09T08:15:30.250");
+        QVERIFY2(m_server.start(options), qPrintable(m_server.errorString()));
+        dmZYRConnection().setServidor(m_server.address());
+        dmZYRConnection().setTimeouts(2000, 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        dmZYRConnection().reset();
+        m_server.stop();
+        m_db.reset();
+    }
+
+    void serverTimeComesFromItsClock()
+    {
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QCOMPARE(client.GetServerDateTime(), QDateTime(QDate(2026, 3, 9), QTime(8, 15, 30, 250)));
+    }
+
+    void personalisationComesFromTheOfficeDatabase()
+    {
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QCOMPARE(client.GetTipoPersonalizacao(), 2);
+        QCOMPARE(client.GetBrasaoPersonalizacao(), 1);
+        QCOMPARE(client.IsNovoVisual(), true);
+        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("1207"));
+
+        setParametro(QStringLiteral("TIPOPERSONALIZACAO"), QVariant(), 3);
+        setParametro(QStringLiteral("BRASAOPERSONALIZACAO"), QVariant(), 0);
+        setParametro(QStringLiteral("NOVOVISUAL"), QStringLiteral(" false "), QVariant());
+        setParametro(QStringLiteral("CODIGOPERSONALIZACAO"), QStringLiteral("50"), QVariant());
+        QCOMPARE(client.GetTipoPersonalizacao(), 3);
+        QCOMPARE(client.GetBrasaoPersonalizacao(), 0);
+        QCOMPARE(client.IsNovoVisual(), false);
+        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("50"));
+
+        TSQLMGR mgr;
+        mgr.ComandoSQL(QStringLiteral("delete from TPARAMETRO where BDPARAM = 'TIPOPERSONALIZACAO'"), true);
+        QCOMPARE(client.GetTipoPersonalizacao(), 0);
+    }
+
+    void picturesTravelAsByteText()
+    {
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        const auto splash = client.SplashScreen();
+        QVERIFY(splash);
+        QCOMPARE(splash->size(), 2);
+        QCOMPARE(decodeByteText(*splash), fileBytes(wallpaper(QStringLiteral("splash.png"))));
+
+        const auto wp = client.Wallpaper(1920, 1080, false);
+        QVERIFY(wp);
+        QCOMPARE(wp->at(2).toString(), QStringLiteral("wallpaper_1920x1080.png"));
+        const QByteArray bytes = fileBytes(wallpaper(QStringLiteral("wallpaper_1920x1080.png")));
+        QCOMPARE(decodeByteText(*wp), bytes);
+        QCOMPARE(client.WallpaperHash(1920, 1080),
+                 QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+
+        const auto selo = client.Wallpaper(1920, 1080, true);
+        QVERIFY(selo);
+        QCOMPARE(selo->at(2).toString(), QStringLiteral("selo_1920x1080.png"));
+        QCOMPARE(client.SeloHash(1920, 1080),
+                 QString::fromLatin1(QCryptographicHash::hash(decodeByteText(*selo).value(),
+                                                              QCryptographicHash::Sha256)
+                                         .toHex()));
+    }
+
+    void wallpaperForEachSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("position");
+        QTest::newRow("exact") << 1366 << 768 << "wallpaper_1366x768.png" << 2;
+        QTest::newRow("own position") << 1280 << 1024 << "wallpaper_1280x1024.png" << 3;
+        QTest::newRow("smallest covering") << 1600 << 900 << "wallpaper_1920x1080.png" << 1;
+        QTest::newRow("larger than all") << 3840 << 2160 << "wallpaper_1920x1080.png" << 1;
+    }
+    void wallpaperForEachSize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, file);
+        QFETCH(int, position);
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QCOMPARE(client.Wallpaper(width, height, false)->at(2).toString(), file);
+        QCOMPARE(client.WallpaperPos(width, height), position);
+    }
+
+    void changedWallpaperChangesDateAndHash()
+    {
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        const QString hash = client.WallpaperHash(1366, 768);
+        const QString other = client.WallpaperHash(1920, 1080);
+        QVERIFY(hash != other);
+        QFile file(wallpaper(QStringLiteral("wallpaper_1366x768.png")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime later = client.WallpaperUpdate().addSecs(3600);
+        QVERIFY(file.seek(file.size()) && file.write("x") == 1 && file.flush());
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(client.WallpaperHash(1366, 768) != hash);
+        QCOMPARE(client.WallpaperHash(1920, 1080), other);
+        QCOMPARE(client.WallpaperUpdate().toSecsSinceEpoch(), later.toSecsSinceEpoch());
+    }
+
+    void startupMessagesAreTheServersFile()
+    {
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        const QByteArray messages = R"([{"informacao": "Servidor em manutenção às 22h"}, {"fechar": true}])";
+        QVERIFY(writeFile(messagesPath(), messages));
+        QCOMPARE(QJsonDocument::fromJson(client.checkMensagensInicializacaoKelmo().toUtf8()),
+                 QJsonDocument::fromJson(messages));
+        QVERIFY(writeFile(messagesPath(), "{\"informacao\": \"não é lista\"}"));
+        QCOMPARE(client.checkMensagensInicializacaoKelmo(), QStringLiteral("[]"));
+        QFile::remove(messagesPath());
+        QCOMPARE(client.checkMensagensInicializacaoKelmo(), QStringLiteral("[]"));
+    }
+
+    void serverStateComesFromItsSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("pushMessage");
+        QTest::addColumn<bool>("dep");
+        QTest::addColumn<bool>("gbPlugin");
+        QTest::addColumn<QString>("usageError");
+        QTest::newRow("no settings") << QByteArray() << false << false << QString() << false << false << QString();
+        QTest::newRow("push running") << QByteArray(R"({"pushInstalado": true, "pushRodando": true})") << true
+                                      << true << QString() << false << false << QString();
+        QTest::newRow("push stopped, DEP, GBPlugin")
+            << QByteArray(R"({"pushInstalado": true, "pushRodando": false, "pushMensagem": "Push parado!",
+                              "depAtiva": true, "gbPluginInstalado": true})")
+            << true << false << QStringLiteral("Push parado!") << true << true << QString();
+        QTest::newRow("usage report fails")
+            << QByteArray(R"({"erroEnvioRecursos": "Sem acesso à internet"})") << false << false << QString()
+            << false << false << QStringLiteral("Sem acesso à internet");
+    }
+    void serverStateComesFromItsSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFile::remove(settingsPath());
+        if (!settings.isEmpty())
+            QVERIFY(writeFile(settingsPath(), settings));
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QTEST(client.getPossuiPushInstalado(), "installed");
+        QTEST(client.getPushRodando(), "running");
+        QTEST(client.getPushMessage(), "pushMessage");
+        QTEST(client.getPossuiDEPAtiva_Servidor(), "dep");
+        QTEST(client.getPossuiGBPluginInstalado_Servidor(), "gbPlugin");
+        QTEST(client.habilitaEnvioDadosRecursosZYR(), "usageError");
+        QTEST(TMetodosDS_ZYRMetodos::fTemPushServidor(dmZYRConnection().GetConexao()), "installed");
+    }
+
+    void brokenSettingsFailWithTheServersMessage()
+    {
+        QVERIFY(writeFile(settingsPath(), "{ not json"));
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        try {
+            client.getPushRodando();
+            QFAIL("no exception");
+        } catch (const EDSMetodoServidor &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("Configuração do servidor de aplicação inválida")),
+                     qPrintable(e.Message()));
+        }
+        QVERIFY(!TMetodosDS_ZYRMetodos::fTemPushServidor(dmZYRConnection().GetConexao()));
+        QFile::remove(settingsPath());
+    }
+
+    void logAndRecordedCallsReachTheServerLog()
+    {
+        QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": true})"));
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        client.MeuLogMessage(QStringLiteral("Módulo carregado\nlinha 2"), true);
+
+        TFinanceiroMetodosClient financeiro(dmZYRConnection().GetConexao());
+        financeiro.ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso();
+        financeiro.ExecuteThreadRecebimentoAutomatico();
+
+        std::unique_ptr<TSQLConnectionZYR> push(TProcessoKelmo::ConfigurarConexaoPush(nullptr));
+        push->Open();
+        TMetodosPushZYRServiceClient pushClient(push.get());
+        pushClient.LiberarFuncao(1, 3, 2);
+        pushClient.LiberarFuncao(1, 45, 1);
+        push->Close();
+
+        const QString log = m_server.log();
+        QVERIFY2(log.contains(QStringLiteral("LOG Módulo carregado\\nlinha 2")), qPrintable(log));
+        const qsizetype cobranca = log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso"));
+        const qsizetype recebimento = log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadRecebimentoAutomatico"));
+        QVERIFY(cobranca >= 0 && recebimento > cobranca);
+        QVERIFY(log.contains(QStringLiteral("PUSH LiberarFuncao 1 3 2")));
+        QVERIFY(log.contains(QStringLiteral("PUSH LiberarFuncao 1 45 1")));
+        QVERIFY(log.contains(QStringLiteral("REQ TMetodosPushZYRService.LiberarFuncao [push] 200")));
+
+        QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": false})"));
+        QVERIFY_THROWS_EXCEPTION(EDSMetodoServidor, pushClient.LiberarFuncao(1, 3, 2));
+        QFile::remove(settingsPath());
+    }
+
+    void wallpaperConnectionIdentifiesItself()
+    {
+        std::unique_ptr<TSQLConnectionZYR> conn(TProcessoKelmo::ConfigurarConexaoWallpaper(nullptr));
+        QCOMPARE(conn->Param(QStringLiteral("Wallpaper")), QStringLiteral("true"));
+        QCOMPARE(conn->Param(QStringLiteral("HostName")), QStringLiteral("127.0.0.1"));
+        QVERIFY(!conn->LoginPrompt);
+        conn->Open();
+        TZYRMetodosClient client(conn.get());
+        client.WallpaperPos(1920, 1080);
+        conn->Close();
+        QVERIFY(m_server.log().contains(QStringLiteral("REQ TZYRMetodos.WallpaperPos [wallpaper] 200")));
+    }
+
+    void newsFileIsWrittenForTheServersDay()
+    {
+        const QString path = QDir(programFolder()).filePath(QStringLiteral("atunews.zyr"));
+        QFile::remove(path);
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        client.rodaAgoraNoticias();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.at(0), QStringLiteral("09/03/2026"));
+        for (qsizetype i = 2; i < lines.size(); ++i)
+            QVERIFY2(lines.at(i).split(QStringLiteral("\u00EC")).size() >= 6, qPrintable(lines.at(i)));
+    }
+
+    void serverWithoutPicturesOrDatabase()
+    {
+        QTemporaryDir empty;
+        AppServerProcess bare;
+        AppServerOptions options;
+        options.wallpapers = empty.path();
+        QVERIFY2(bare.start(options), qPrintable(bare.errorString()));
+        TSQLConnectionZYR conn;
+        dmZYRConnection().loadConnectionParams(&conn);
+        conn.SetParam(QStringLiteral("Port"), QString::number(bare.port()));
+        TZYRMetodosClient client(&conn);
+        QVERIFY(!client.SplashScreen());
+        QVERIFY(!client.Wallpaper(1920, 1080, false));
+        QVERIFY(!client.WallpaperUpdate().isValid());
+        QCOMPARE(client.WallpaperHash(1920, 1080), QString());
+        QCOMPARE(client.WallpaperPos(1920, 1080), 0);
+        QVERIFY_THROWS_EXCEPTION(EDSMetodoServidor, client.GetTipoPersonalizacao());
+        QVERIFY_THROWS_EXCEPTION(EDSMetodoServidor, client.rodaAgoraNoticias());
+
+        const qint64 pid = bare.process().pid();
+        bare.stop();
+        QVERIFY(::kill(pid_t(pid), 0) != 0);
+        QCOMPARE(bare.process().exitCode(), 0);
+        QVERIFY(bare.log().contains(QStringLiteral(" FIM")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMetodos)
+#include "tst_metodos.moc"

@@ -1,0 +1,293 @@
+#include "metodos.h"
+#include "throwtrace.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(std::string)
+
+// A loopback TCP server that misbehaves on purpose: it answers the given raw bytes whatever was
+// asked, or closes the connection unanswered, or holds it open without a word until it is destroyed.
+class MisbehavingServer
+{
+public:
+    enum Mode { Reply, Close, Hold };
+
+    explicit MisbehavingServer(Mode mode, std::string reply = {}) : m_mode(mode), m_reply(std::move(reply))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(m_listen, 8);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~MisbehavingServer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_released.notify_all();
+        m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+
+    // A port on which nothing listens.
+    static int deadPort()
+    {
+        MisbehavingServer s(Close);
+        return s.port();
+    }
+
+private:
+    void serve()
+    {
+        while (!stopping()) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            readRequest(fd);
+            if (m_mode == Reply)
+                (void)!::write(fd, m_reply.data(), m_reply.size());
+            if (m_mode == Hold) {
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return m_stop; });
+            }
+            ::close(fd);
+        }
+    }
+    static void readRequest(int fd)
+    {
+        std::string seen;
+        char buf[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0)
+                return;
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            seen.append(buf, size_t(n));
+            const size_t end = seen.find("\r\n\r\n");
+            if (end == std::string::npos)
+                continue;
+            const size_t cl = seen.find("Content-Length: ");
+            const size_t body = cl == std::string::npos ? 0 : std::stoul(seen.substr(cl + 16));
+            if (seen.size() >= end + 4 + body)
+                return;
+        }
+    }
+    bool stopping()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stop;
+    }
+
+    Mode m_mode;
+    std::string m_reply;
+    int m_listen = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_stop = false;
+};
+
+namespace {
+std::string http(int status, const std::string &body)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void callByName(TZYRMetodosClient &client, const QString &method)
+{
+    if (method == QLatin1String("IsNovoVisual"))
+        client.IsNovoVisual();
+    else if (method == QLatin1String("GetTipoPersonalizacao"))
+        client.GetTipoPersonalizacao();
+    else if (method == QLatin1String("GetServerDateTime"))
+        client.GetServerDateTime();
+    else if (method == QLatin1String("SplashScreen"))
+        client.SplashScreen();
+    else if (method == QLatin1String("MeuLogMessage"))
+        client.MeuLogMessage(QStringLiteral("x"));
+    else if (method == QLatin1String("GetCodigoPersonalizacao"))
+        client.GetCodigoPersonalizacao();
+    else
+        QFAIL("unknown method in the table");
+}
+} // namespace
+
+// Transport failures and replies that are not what a method promises: each gives its own
+// exception, within the connection's time-outs.
+class TstMetodosFalhas : public QObject
+{
+    Q_OBJECT
+
+private:
+    TSQLConnectionZYR m_conn;
+
+    void pointAt(int port, int readTimeoutMs = 3000)
+    {
+        m_conn.SetParams({{QStringLiteral("HostName"), QStringLiteral("127.0.0.1")},
+                          {QStringLiteral("Port"), QString::number(port)},
+                          {QStringLiteral("ConnectTimeout"), QStringLiteral("1000")},
+                          {QStringLiteral("CommunicationTimeout"), QString::number(readTimeoutMs)}});
+    }
+
+private slots:
+    void socketErrors_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<std::string>("reply");
+        QTest::addColumn<int>("lastError");
+        QTest::newRow("server down") << -1 << std::string() << 10061;
+        QTest::newRow("server silent beyond the time-out") << int(MisbehavingServer::Hold) << std::string() << 10060;
+        QTest::newRow("connection dropped unanswered") << int(MisbehavingServer::Close) << std::string() << 10053;
+        QTest::newRow("reply cut short") << int(MisbehavingServer::Reply)
+                                         << std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"res")
+                                         << 10053;
+    }
+    void socketErrors()
+    {
+        QFETCH(int, mode);
+        QFETCH(std::string, reply);
+        QFETCH(int, lastError);
+        std::unique_ptr<MisbehavingServer> server;
+        if (mode >= 0)
+            server = std::make_unique<MisbehavingServer>(MisbehavingServer::Mode(mode), reply);
+        pointAt(server ? server->port() : MisbehavingServer::deadPort(), 300);
+        TZYRMetodosClient client(&m_conn);
+
+        QElapsedTimer clock;
+        clock.start();
+        ThrowTrace::record(true);
+        try {
+            client.GetServerDateTime();
+            QFAIL("no exception");
+        } catch (const EIdSocketError &e) {
+            QCOMPARE(e.ClassName(), QStringLiteral("EIdSocketError"));
+            QCOMPARE(e.LastError(), lastError);
+            QVERIFY2(e.Message().contains(QString::number(lastError)), qPrintable(e.Message()));
+        }
+        const std::string stack = ThrowTrace::lastStack();
+        ThrowTrace::record(false);
+        // Raised from the connection layer's own frame, which the fault handler looks for.
+        QVERIFY2(stack.find(kConnectionLayerFrame) != std::string::npos, stack.c_str());
+        // The silent server holds on for far longer; the client gave up on its own time-out.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void badReplies_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<std::string>("reply");
+        QTest::addColumn<bool>("serverFailure");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("failure on the server")
+            << "GetTipoPersonalizacao" << http(500, R"({"error":"Tabela TPARAMETRO inexistente"})") << true
+            << "Tabela TPARAMETRO inexistente";
+        QTest::newRow("not JSON") << "IsNovoVisual" << http(200, "<html>ok</html>") << false << "Resposta inválida";
+        QTest::newRow("no result") << "IsNovoVisual" << http(200, R"({"resultado":true})") << false
+                                   << "Resposta inválida";
+        QTest::newRow("text for a Boolean") << "IsNovoVisual" << http(200, R"({"result":"true"})") << false
+                                            << "valor lógico";
+        QTest::newRow("fraction for an integer") << "GetTipoPersonalizacao" << http(200, R"({"result":1.5})")
+                                                 << false << "número inteiro";
+        QTest::newRow("null for a date") << "GetServerDateTime" << http(200, R"({"result":null})") << false
+                                         << "data e hora";
+        QTest::newRow("not a date") << "GetServerDateTime" << http(200, R"({"result":"ontem"})") << false
+                                    << "data e hora";
+        QTest::newRow("text for a picture") << "SplashScreen" << http(200, R"({"result":"137,80"})") << false
+                                            << "lista";
+        QTest::newRow("value for no result") << "MeuLogMessage" << http(200, R"({"result":1})") << false
+                                             << "nenhum resultado";
+        QTest::newRow("number for a text") << "GetCodigoPersonalizacao" << http(200, R"({"result":1207})")
+                                           << false << "texto";
+        QTest::newRow("gateway page") << "IsNovoVisual" << http(502, "<html>Bad Gateway</html>") << false
+                                      << "HTTP 502";
+    }
+    void badReplies()
+    {
+        QFETCH(QString, method);
+        QFETCH(std::string, reply);
+        QFETCH(bool, serverFailure);
+        QFETCH(QString, messagePart);
+        MisbehavingServer server(MisbehavingServer::Reply, reply);
+        pointAt(server.port());
+        TZYRMetodosClient client(&m_conn);
+        try {
+            callByName(client, method);
+            QFAIL("no exception");
+        } catch (const EDSMetodoServidor &e) {
+            QVERIFY(serverFailure);
+            QCOMPARE(e.Message(), messagePart);
+        } catch (const EDSRespostaInvalida &e) {
+            QVERIFY(!serverFailure);
+            QVERIFY2(e.Message().contains(messagePart), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(method), qPrintable(e.Message()));
+        }
+    }
+
+    void noAddressIsAClearError()
+    {
+        TSQLConnectionZYR conn;
+        TZYRMetodosClient client(&conn);
+        QVERIFY_THROWS_EXCEPTION(EDSConexao, client.GetServerDateTime());
+        QVERIFY(!TMetodosDS_ZYRMetodos::fTemPushServidor(&conn));
+    }
+
+    void pushProbeIsFalseOnAnyFailure()
+    {
+        MisbehavingServer garbage(MisbehavingServer::Reply, http(200, "garbage"));
+        pointAt(garbage.port());
+        QVERIFY(!TMetodosDS_ZYRMetodos::fTemPushServidor(&m_conn));
+        pointAt(MisbehavingServer::deadPort());
+        QVERIFY(!TMetodosDS_ZYRMetodos::fTemPushServidor(&m_conn));
+    }
+
+    void byteText_data()
+    {
+        QTest::addColumn<QJsonArray>("answer");
+        QTest::addColumn<QVariant>("bytes");
+        QTest::newRow("blanks ignored, low 8 bits") << QJsonArray{QStringLiteral(" 137, 80 ,334,0"), 4}
+                                                   << QVariant(QByteArray("\x89P\x4e\x00", 4));
+        QTest::newRow("count shorter than the values") << QJsonArray{QStringLiteral("1,2,3"), 2}
+                                                       << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("fewer values than the count") << QJsonArray{QStringLiteral("1,2"), 3} << QVariant();
+        QTest::newRow("not a number") << QJsonArray{QStringLiteral("1,x"), 2} << QVariant();
+        QTest::newRow("no count") << QJsonArray{QStringLiteral("1,2")} << QVariant();
+    }
+    void byteText()
+    {
+        QFETCH(QJsonArray, answer);
+        QFETCH(QVariant, bytes);
+        const auto decoded = decodeByteText(answer);
+        QCOMPARE(decoded.has_value(), bytes.isValid());
+        if (decoded)
+            QCOMPARE(*decoded, bytes.toByteArray());
+        const QByteArray all("\x00\x7f\x80\xff", 4);
+        QCOMPARE(decodeByteText({encodeByteText(all), int(all.size())}), all);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMetodosFalhas)
+#include "tst_metodos_falhas.moc"
