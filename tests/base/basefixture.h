@@ -1,6 +1,12 @@
 #pragma once
 
+#include "dialogos.h"
+#include "kelmoclock.h"
+#include "sessao.h"
+#include "testdatabase.h"
 #include "tsqlmgr.h"
+
+#include <QStandardPaths>
 
 #include <QString>
 #include <QVariantList>
@@ -39,6 +45,28 @@ inline void parametro(const QString &param, const QVariant &str, const QVariant 
     exec(QStringLiteral("update or insert into TPARAMETRO (BDPARAM, BDVALORSTR, BDVALORINT, BDVALORDAT) "
                         "values (?, ?, ?, ?) matching (BDPARAM)"),
          {param, str, inteiro, data});
+}
+
+// A private office database, scripted dialogs and a fixed clock, for one test case.
+class Escritorio
+{
+public:
+    explicit Escritorio(const QDateTime &agora)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TDialogService::setScripted(true);
+        TKelmoClock::setNow(agora);
+    }
+    ~Escritorio() { TKelmoClock::setNow({}); }
+
+    TestDatabase db;
+};
+
+// Each test starts without a user and without dialogs.
+inline void novoTeste()
+{
+    TDialogService::limpa();
+    LimpaSessaoUsuario();
 }
 
 } // namespace BaseFixture

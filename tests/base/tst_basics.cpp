@@ -4,6 +4,7 @@
 #include "exception.h"
 #include "gravalog.h"
 #include "kelmoclock.h"
+#include "mensagens.h"
 #include "programfolder.h"
 #include "tpublicas.h"
 
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <stdexcept>
 
 class TstBasics : public QObject
 {
@@ -234,6 +236,14 @@ private slots:
         QVERIFY(a.endsWith(QLatin1String(".tmp")) && b.endsWith(QLatin1String(".tmp")));
         QVERIFY(!b.endsWith(QLatin1String("..tmp")));
         QVERIFY(a != b);
+    }
+
+    void exceptionOnOneLine()
+    {
+        QCOMPARE(TExcetionHelper::getClassAndMessage(EDatabaseError(QStringLiteral("falhou\r\nna linha 2"))),
+                 QStringLiteral("EDatabaseError: falhou na linha 2"));
+        QCOMPARE(TExcetionHelper::getClassAndMessage(std::runtime_error("sem rede")),
+                 QStringLiteral("std::runtime_error: sem rede"));
     }
 
     void textLogGoesToTheDaysFile()

@@ -25,28 +25,20 @@ class TstLogin : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        TDialogService::setScripted(true);
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
+        m_office = std::make_unique<Escritorio>(QDateTime(QDate(2026, 12, 16), QTime(8, 0)));
+        QVERIFY(m_office->db.isValid());
         usuario(1, QStringLiteral("ana"), QStringLiteral("s3gredo"), 17, QStringLiteral("22, 47"));
         usuario(2, QStringLiteral("carlos"), QStringLiteral("outra"), 16, {}, 81234);
         usuario(3, QStringLiteral("inativo"), QStringLiteral("x"), 4, {}, 0, true);
         usuario(4, QStringLiteral("semsenha"), QString(), 4);
         parametro(QStringLiteral("PERSONALIZACAO"), QStringLiteral("0412 - Escritório Horizonte"), 412);
-        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(8, 0)));
     }
 
-    void cleanupTestCase()
-    {
-        TKelmoClock::setNow({});
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_office.reset(); }
 
     void init()
     {
-        TDialogService::limpa();
-        LimpaSessaoUsuario();
+        novoTeste();
     }
 
     void login_data()
@@ -162,14 +154,14 @@ private slots:
     void brokenDatabaseIsAMessageNotACrash()
     {
         TServerConfiguration broken;
-        broken.database = m_db->folder() + QStringLiteral("/nao-existe.fdb");
+        broken.database = m_office->db.folder() + QStringLiteral("/nao-existe.fdb");
         TConexaoBanco::closeThreadConnection();
         TConexaoBanco::setConfiguracao(broken);
         TfrSenhaUsuario dlg;
         dlg.findChild<QLineEdit *>(QStringLiteral("edUsuario"))->setText(QStringLiteral("ana"));
         const bool ok = dlg.Confirma();
         TServerConfiguration good;
-        good.database = m_db->path();
+        good.database = m_office->db.path();
         TConexaoBanco::setConfiguracao(good);
         QVERIFY(!ok);
         QCOMPARE(TDialogService::registros().size(), 1);
@@ -204,7 +196,7 @@ private slots:
         QCOMPARE(TServerConfiguration::getServerIP(file), QStringLiteral("srv-horizonte"));
         QCOMPARE(TConexaoBanco::configuracao().database, QStringLiteral("/dados/outro.fdb"));
         TServerConfiguration good;
-        good.database = m_db->path();
+        good.database = m_office->db.path();
         TConexaoBanco::setConfiguracao(good);
     }
 
@@ -234,7 +226,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Escritorio> m_office;
 };
 
 QTEST_MAIN(TstLogin)
