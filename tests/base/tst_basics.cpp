@@ -8,7 +8,10 @@
 #include "programfolder.h"
 #include "tpublicas.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -159,6 +162,34 @@ private slots:
         QCOMPARE(recs[1].resposta, int(mrNo));
         QCOMPARE(recs[2].resposta, int(mrOk)); // an empty queue takes the first button
         QCOMPARE(recs[3].esperaOkSegundos, 10);
+    }
+
+    void realBoxMapsTheButtonPressed()
+    {
+        TDialogService::setScripted(false);
+        QStringList captions;
+        bool okWaited = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons()) {
+                captions.append(b->text());
+                if (b->text() == QLatin1String("&OK"))
+                    okWaited = !b->isEnabled();
+            }
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QLatin1String("&Detalhes"))
+                    b->click();
+        });
+        TDialogo d{QString(), QStringLiteral("#SISTEMA# caiu"), mtInformation, {mbOK, mbHelp},
+                   {QStringLiteral("&OK"), QStringLiteral("&Detalhes")}, 10};
+        const int r = TDialogService::Executa(d);
+        TDialogService::setScripted(true);
+        QCOMPARE(r, int(mrHelp));
+        QCOMPARE(captions.size(), 2);
+        QVERIFY(captions.contains(QStringLiteral("&Detalhes")));
+        QVERIFY(okWaited);
+        QCOMPARE(TDialogService::registros().value(0).resposta, int(mrHelp));
     }
 
     void dialogSeamRejectsAnswerThatIsNoButton()

@@ -11,6 +11,24 @@
 
 using namespace BaseFixture;
 
+#include "classregistry.h"
+
+// A screen that takes parameter objects, as report generators and filters do.
+class TfrComParametros : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetListaObj(const QObjectList &lista) { recebidos = lista; }
+    QObjectList recebidos;
+};
+
+namespace {
+TClassRegistrar g_registrar({QStringLiteral("TfrComParametros"), QString(),
+                             [](QObject *owner) -> QObject * { return new TfrComParametros(qobject_cast<QWidget *>(owner)); },
+                             {}});
+} // namespace
+
 // The routines are called the way module libraries and the shell reach them: looked up by name
 // in the built library.
 class TstExports : public QObject
@@ -282,6 +300,24 @@ private slots:
         QPushButton button;
         fn<void (*)(QObject *)>("SetEmpresaControl")(&button);
         QCOMPARE(button.text(), QStringLiteral("3 - Clínica Sorriso"));
+    }
+
+    void formWithParameterObjects()
+    {
+        const auto carrega = fn<void (*)(const QString *, QObject *, const QList<QObject *> *)>("CarregaFormParamsObj");
+        QWidget owner;
+        QObject a, b;
+        const QList<QObject *> params{&a, &b};
+        const QString cls = QStringLiteral("TfrComParametros");
+        carrega(&cls, &owner, &params);
+        auto *form = owner.findChild<TfrComParametros *>();
+        QVERIFY(form);
+        QCOMPARE(form->recebidos, params);
+        QVERIFY(!form->isHidden()); // shown; the owner itself is not on screen
+
+        const QString unknown = QStringLiteral("TfrNaoExiste");
+        carrega(&unknown, &owner, &params); // nothing happens, nothing raises
+        QCOMPARE(owner.findChildren<QWidget *>().size(), 1);
     }
 
     void rechargeCallback()
