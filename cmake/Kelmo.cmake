@@ -48,3 +48,19 @@ function(kelmo_add_test name)
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_DIST_DIR=${KELMO_DIST_DIR};KELMO_DB_TEMPLATES=${CMAKE_BINARY_DIR}/db;FIREBIRD=${KELMO_DIST_DIR}/firebird")
 endfunction()
+
+# Version strings embedded in a binary, readable from the file without running it.
+function(kelmo_version_info target description)
+    set(KVI_NAME "${target}")
+    set(KVI_DESCRIPTION "${description}")
+    get_target_property(kvi_type ${target} TYPE)
+    if(kvi_type STREQUAL "EXECUTABLE")
+        set(KVI_FILE "${target}")
+    else()
+        set(KVI_FILE "${target}.so")
+    endif()
+    set(KVI_VERSION "${PROJECT_VERSION}.0")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/versioninfo.cpp.in"
+                   "${CMAKE_CURRENT_BINARY_DIR}/${target}_versioninfo.cpp" @ONLY)
+    target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}_versioninfo.cpp")
+endfunction()

@@ -132,3 +132,15 @@ TClassRegistrar::~TClassRegistrar()
 {
     TClassesKelmoBase::UnRegisterClass(m_name);
 }
+
+QFunctionPointer TClassesKelmoBase::GetMetodoPointer(THandleZYR handle, const char *name)
+{
+    if (handle == 0)
+        return nullptr;
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const auto &[libName, lib] : r.libraries)
+        if (reinterpret_cast<THandleZYR>(lib.get()) == handle)
+            return lib->resolve(name);
+    return nullptr;
+}

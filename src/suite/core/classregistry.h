@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -43,6 +44,9 @@ public:
     // Unloads a library loaded by LoadPackage; its classes leave the registry.
     static void UnloadPackage(THandleZYR handle);
     static bool IsLoaded(const QString &libraryName);
+    // The address of an export of a loaded library; nullptr when the handle is 0 or the
+    // library has no export of that name.
+    static QFunctionPointer GetMetodoPointer(THandleZYR handle, const char *name);
 };
 
 // Registers a class for the lifetime of the library that holds this object.

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "classregistry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QProgressBar;
+class QWidget;
+
+// Moves a gauge to its maximum in a fixed number of steps, each covering an equal share of what
+// is left (from 80 of 100: 82, 85, 88, 91, 94, 97, 100).
+class TPassosProgresso
+{
+public:
+    TPassosProgresso(QProgressBar *gauge, int passos) : m_gauge(gauge), m_restantes(passos) {}
+    void Passo();
+    static int Proximo(int atual, int maximo, int restantes) { return atual + (maximo - atual) / restantes; }
+
+private:
+    QPointer<QProgressBar> m_gauge;
+    int m_restantes;
+};
+
+// Opens forms and data modules by registered class name. A name not registered creates nothing
+// and raises nothing.
+class TPackages : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Descricao MEMBER wDescricao)
+public:
+    explicit TPackages(QObject *owner = nullptr);
+    ~TPackages() override;
+
+    THandleZYR wHandle = 0; // unloaded with the component when set
+    QString wDescricao;
+
+    // Creates the data module owned by the application; a failure ends the process (code 0)
+    // after telling the user.
+    void CarregarDataModulo(const QString &className);
+    // Created owned by the application, kept as the main window's last opened form, shown.
+    QWidget *CarregaForm(const QString &className);
+    QWidget *CarregaForm(const QString &className, QObject *owner);
+    // Shown modally; not freed here.
+    QWidget *CarregaFormModal(const QString &className);
+
+    // Where the main window shows forms: it adds them as MDI children and keeps the last one.
+    static void setMostraForm(std::function<void(QWidget *)> mostra);
+};
+
+// Start-up loading of the base libraries and the services other libraries call.
+class TInitPacotes
+{
+public:
+    QString VersaoBanco;
+    int CodClienteMAP = 0;
+    QString NomClienteMAP;
+    QString VersaoSisMAP;
+    QString UserNameMAP;
+    QString NomeExe;
+
+    void SetVersaoBanco(const QString &v) { VersaoBanco = v; }
+    void SetCodClienteMAP(int v) { CodClienteMAP = v; }
+    void SetNomClienteMAP(const QString &v) { NomClienteMAP = v; }
+    void SetVersaoSisMAP(const QString &v) { VersaoSisMAP = v; }
+    void SetUserNameMAP(const QString &v) { UserNameMAP = v; }
+    void SetNomeExe(const QString &v) { NomeExe = v; }
+
+    // Loads the base libraries and creates their data modules, one gauge step each. A library
+    // that cannot be loaded raises EPackageError.
+    void LoadPackages(QObject *owner, QProgressBar *gauge);
+    void AtribuiVariaveisGlobais();
+    // Enables the push functions on the push server; false when any call failed.
+    bool LiberarFuncoesPush(QObject *owner);
+    void EnviarMensagemLogServidor(const QString &mensagem);
+
+    // Registers the library handle variables with the base package (done when the shell loads).
+    static void RegistraHandles();
+};
+
+// Version strings of a binary of the suite, read from the file without running it.
+class TPackagesUtils
+{
+public:
+    explicit TPackagesUtils(const QString &fileName) : FAppName(fileName) {}
+
+    QString CompanyName() const { return valor("CompanyName"); }
+    QString FileDescription() const { return valor("FileDescription"); }
+    QString FileVersion() const { return valor("FileVersion"); }
+    QString InternalName() const { return valor("InternalName"); }
+    QString LegalCopyright() const { return valor("LegalCopyright"); }
+    QString LegalTradeMarks() const { return valor("LegalTradeMarks"); }
+    QString OriginalFilename() const { return valor("OriginalFilename"); }
+    QString ProductName() const { return valor("ProductName"); }
+    QString ProductVersion() const { return valor("ProductVersion"); }
+    QString Comments() const { return valor("Comments"); }
+    QString AppName() const { return FAppName; }
+
+    static QString GetModuloVersion(const QString &fileName);
+    // " - [" + the version of "kelmo.ver" + "]", whatever the module.
+    static QString GetDataModulo(const QString &modulo);
+
+private:
+    QString valor(const char *chave) const;
+    QString FAppName;
+};

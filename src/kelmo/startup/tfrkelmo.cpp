@@ -1,0 +1,104 @@
+#include "tfrkelmo.h"
+
+#include "appclose.h"
+#include "controlenomesistema.h"
+#include "handles.h"
+#include "initpacotes.h"
+#include "programfolder.h"
+#include "saida.h"
+#include "tfrsenhausuario.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup")
+
+TfrKelmo *frKelmo = nullptr;
+
+TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frKelmo"));
+    setWindowTitle(QStringLiteral("#SISTEMA#"));
+    resize(1318, 821);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_mdi);
+
+    auto *mmPrinc = new QMenuBar(this);
+    mmPrinc->setObjectName(QStringLiteral("mmPrinc"));
+    mmPrinc->addMenu(QStringLiteral("#SISTEMA#"));
+    setMenuBar(mmPrinc);
+
+    auto *sb = new QStatusBar(this);
+    sb->setObjectName(QStringLiteral("sbPrincipal"));
+    setStatusBar(sb);
+
+    FormCreate();
+}
+
+TfrKelmo::~TfrKelmo()
+{
+    TPackages::setMostraForm(nullptr);
+    KelmoHandles::setHandleDaJanela(nullptr);
+    if (frKelmo == this)
+        frKelmo = nullptr;
+}
+
+void TfrKelmo::FormCreate()
+{
+    TControleNomeSistema::substituiSistemaEmComponente(this);
+    m_initKelmo = std::make_unique<TInitPacotes>();
+    frKelmo = this;
+    KelmoHandles::setHandleDaJanela(&FZYR);
+    TPackages::setMostraForm([this](QWidget *form) {
+        FLancamento = form;
+        m_mdi->addSubWindow(form)->show();
+    });
+    m_appClose = new TMensagemAppClose([] { TSaidaKelmo::Encerrar(0); }, this);
+}
+
+void TfrKelmo::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FJaEntrouFormShow) {
+        FJaEntrouFormShow = true;
+        FormShow();
+    }
+}
+
+void TfrKelmo::FormShow()
+{
+    qCInfo(lcStartup) << "TfrKelmo mostrado";
+    const QString shot = qEnvironmentVariable("KELMO_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        // Once the window has painted.
+        QTimer::singleShot(1500, this, [this, shot] {
+            const QPixmap pm = screen() ? screen()->grabWindow(0) : grab();
+            (pm.isNull() ? grab() : pm).save(shot);
+            qCInfo(lcStartup) << "Captura de tela salva em" << shot;
+        });
+    }
+}
+
+void TfrKelmo::LoadSenhaUsuario()
+{
+    TfrSenhaUsuario login(this);
+    if (login.exec() != QDialog::Accepted)
+        TSaidaKelmo::Encerrar(0);
+    qCInfo(lcStartup) << "Usuário entrou";
+}
+
+QString TfrKelmo::getWallpaperPersonalizado()
+{
+    QFile f(TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed().toUpper();
+}

@@ -1,0 +1,106 @@
+#include "resourcebundle.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QResource>
+
+namespace {
+QAtomicInt g_nextRoot;
+
+const char *formatOf(const QString &type)
+{
+    if (type == TResourceBundle::Jpg)
+        return "JPG";
+    if (type == TResourceBundle::Png)
+        return "PNG";
+    return nullptr; // BITMAP and RCDATA: let the reader tell from the bytes
+}
+} // namespace
+
+TResourceBundle::~TResourceBundle()
+{
+    close();
+}
+
+bool TResourceBundle::open(const QString &file)
+{
+    close();
+    m_file = file;
+    m_error.clear();
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        m_error = QStringLiteral("Biblioteca de imagens não encontrada: %1").arg(file);
+        return false;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        m_error = QStringLiteral("Biblioteca de imagens ilegível: %1").arg(file);
+        return false;
+    }
+    const QString root = QStringLiteral("/kelmo-bundle-%1").arg(g_nextRoot.fetchAndAddRelaxed(1));
+    if (!QResource::registerResource(info.absoluteFilePath(), root)) {
+        m_error = QStringLiteral("Arquivo não é uma biblioteca de imagens válida: %1").arg(file);
+        return false;
+    }
+    m_root = root;
+    m_file = info.absoluteFilePath();
+
+    const QDir top(QLatin1Char(':') + m_root);
+    const QStringList types = top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &type : types) {
+        const QString folder = top.filePath(type);
+        const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+        QHash<QString, QString> &index = m_index[type];
+        for (const QString &name : names)
+            index.insert(name.toLower(), folder + QLatin1Char('/') + name);
+        m_names.insert(type, names);
+        m_types << type;
+    }
+    return true;
+}
+
+void TResourceBundle::close()
+{
+    if (!m_root.isEmpty())
+        QResource::unregisterResource(m_file, m_root);
+    m_root.clear();
+    m_types.clear();
+    m_names.clear();
+    m_index.clear();
+}
+
+QString TResourceBundle::findResource(const QString &name, const QString &type) const
+{
+    const auto byType = m_index.constFind(type.toUpper());
+    if (byType == m_index.cend())
+        return {};
+    return byType->value(name.toLower());
+}
+
+QByteArray TResourceBundle::resourceData(const QString &name, const QString &type) const
+{
+    const QString path = findResource(name, type);
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList TResourceBundle::resourceNames(const QString &type) const
+{
+    return m_names.value(type.toUpper());
+}
+
+QImage TResourceBundle::loadImage(const QString &name, const QString &type) const
+{
+    const QStringList types = type.isEmpty() ? QStringList{Bitmap, Png, Jpg, RcData} : QStringList{type.toUpper()};
+    for (const QString &t : types) {
+        const QByteArray data = resourceData(name, t);
+        if (!data.isEmpty())
+            return QImage::fromData(data, formatOf(t));
+    }
+    return {};
+}
