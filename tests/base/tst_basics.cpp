@@ -9,7 +9,9 @@
 #include "tpublicas.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QLockFile>
@@ -98,6 +100,22 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, esperado);
         QCOMPARE(TControleNomeSistema::getTextoSubstituindoSistema(texto), esperado);
+    }
+
+    void placeholdersInAWindow()
+    {
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("#SISTEMA# - Acesso"));
+        auto *label = new QLabel(QStringLiteral("Bem-vindo ao #SISTEMAAC#"), &w);
+        auto *button = new QPushButton(QStringLiteral("Sair do #SISTEMA#"), &w);
+        auto *action = new QAction(QStringLiteral("Sobre o #SISTEMA#"), &w);
+        button->setToolTip(QStringLiteral("Fecha o #SISTEMA#"));
+        TControleNomeSistema::substituiSistemaEmComponente(&w);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Kelmo - Acesso"));
+        QCOMPARE(label->text(), QStringLiteral("Bem-vindo ao Kelmo Contábil"));
+        QCOMPARE(button->text(), QStringLiteral("Sair do Kelmo"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Fecha o Kelmo"));
+        QCOMPARE(action->text(), QStringLiteral("Sobre o Kelmo"));
     }
 
     void editionsAndProtectedTextsComeFromSettings()
