@@ -49,7 +49,7 @@ case "$cmd" in
   run)
     init
     mkdir -p "$dir/tmp"
-    exec "$mysqld" "${server[@]}" --log-error= 2>&1
+    exec "$mysqld" "${server[@]}" 2>&1
     ;;
   start)
     init

@@ -3,8 +3,9 @@ USE kelmo_web;
 
 INSERT INTO pessoa (pessoaID, nomeCompleto) VALUES
     (50, 'ZYR Sistemas Contábeis'),
-    (1207, 'Escritório Contábil Demonstração Ltda'),
-    (80012, 'Marta Ribeiro da Silva');
+    (412, 'Escritório Contábil Horizonte'),
+    (80012, 'Marta Ribeiro da Silva'),
+    (80412, 'Helena Duarte');
 
 INSERT INTO faq (faqId, pergunta, situacao, publicarPara) VALUES
     (1001, 'Como emitir a DCTFWeb pelo sistema?', 'Publicada', 'Ambos'),
@@ -13,7 +14,8 @@ INSERT INTO faq (faqId, pergunta, situacao, publicarPara) VALUES
     (1004, 'Como calcular a folha de pagamento mensal?', 'Publicada', 'Ambos'),
     (1005, 'Como configurar o certificado digital A1?', 'Publicada', 'Ambos'),
     (1006, 'Procedimento interno de atendimento', 'Publicada', 'Funcionarios'),
-    (1007, 'Rascunho: novo leiaute do eSocial', 'Rascunho', 'Ambos');
+    (1007, 'Rascunho: novo leiaute do eSocial', 'Rascunho', 'Ambos'),
+    (10452, 'Como transmitir a EFD-Reinf?', 'Publicada', 'Ambos');
 
 INSERT INTO ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, QuemDestacou) VALUES
     (1001, '2026-01-01', '2027-12-31', 1, 3, 80012),
@@ -22,4 +24,4 @@ INSERT INTO ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, Quem
     (1005, '2025-01-01', '2025-12-31', 3, 3, 50);
 
 INSERT INTO cursoinscricoes (cursoId, clienteId, usuarioAdicionalACSLogin, fichaOK, filaEspera, dataHoraInscricao, loginInscricao) VALUES
-    (31, 1207, 'marta.ribeiro', 1, 0, '2026-11-20 14:30:00', 'marta.ribeiro');
+    (31, 412, 'helena.duarte', 1, 0, '2026-11-20 14:30:00', 'helena.duarte');

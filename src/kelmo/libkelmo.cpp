@@ -1,11 +1,14 @@
 #include "faults/tloggerzyr.h"
-
-#include <QCoreApplication>
+#include "startup/initpacotes.h"
 
 namespace {
 // Runs when the library is loaded, before the host calls in.
 struct LoadTimeSetup
 {
-    LoadTimeSetup() { TLogger_ZYR::RegisterDefaultEventLogApps(); }
+    LoadTimeSetup()
+    {
+        TLogger_ZYR::RegisterDefaultEventLogApps();
+        TInitPacotes::RegistraHandles();
+    }
 } g_loadTimeSetup;
 } // namespace

@@ -34,7 +34,7 @@ QList<QPair<QString, QString>> splashCandidates(int year, int type, int crests, 
 QString firstFound(const TResourceBundle &bundle, const QList<QPair<QString, QString>> &candidates)
 {
     for (const auto &[name, type] : candidates)
-        if (bundle.hasResource(name, type))
+        if (bundle.findResource(name, type))
             return type + QLatin1Char('/') + name;
     return {};
 }
@@ -49,7 +49,8 @@ private slots:
     {
         TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
         QVERIFY2(m_padroes.open(TResourceBundle::standardLibraryFile()), qPrintable(m_padroes.errorString()));
-        QVERIFY2(m_wallpaper.open(TResourceBundle::wallpaperLibraryFile()), qPrintable(m_wallpaper.errorString()));
+        QVERIFY2(m_wallpaper.open(TResourceBundle::wallpaperLibraryFile()),
+                 qPrintable(m_wallpaper.errorString()));
     }
 
     // Every picture the shell asks the standard library for, with the size it is drawn at.
@@ -63,23 +64,39 @@ private slots:
                 << name << QString::fromLatin1(type) << size;
         };
         const QSize s24(24, 24), s16(16, 16);
-        const QStringList toolbar = {
-            "barra_pesquisa", "barra_favorito", "barra_novaversao", "barra_versao", "barra_noticiaszyr",
-            "barra_faq", "barra_whatsapp", "barra_cursos", "barra_notificacao", "barra_login",
-            "barra_RedesSociaisMenu", "barra_desligar", "barra_empresas", "barra_calendario", "barra_Sistemas",
-            "barra_novaversao_1", "barra_novaversaoalerta_1", "barra_tarefasInternet",
-            "barra_tarefasInternetamalera", "barra_notificacaoamarela", "barra_notificacaovermelha"};
+        const QStringList toolbar = {"barra_pesquisa",
+                                     "barra_favorito",
+                                     "barra_novaversao",
+                                     "barra_versao",
+                                     "barra_noticiaszyr",
+                                     "barra_faq",
+                                     "barra_whatsapp",
+                                     "barra_cursos",
+                                     "barra_notificacao",
+                                     "barra_login",
+                                     "barra_RedesSociaisMenu",
+                                     "barra_desligar",
+                                     "barra_empresas",
+                                     "barra_calendario",
+                                     "barra_Sistemas",
+                                     "barra_novaversao_1",
+                                     "barra_novaversaoalerta_1",
+                                     "barra_tarefasInternet",
+                                     "barra_tarefasInternetamalera",
+                                     "barra_notificacaoamarela",
+                                     "barra_notificacaovermelha"};
         for (const QString &name : toolbar)
             for (const char *variant : {"", "_D", "_H"})
                 add(name + QLatin1String(variant), "BITMAP", s24);
         const QStringList entries = {
             "barra_TarefasUsuarioTreeView", "barra_paineltarefas", "barra_unara", "barra_UnaraDirect",
             "barra_TirsoSocial_Importacao", "barra_Tirso", "barra_TirsoSocial_Erros", "barra_buscaPush",
-            "barra_DWQ", "barra_eSocial", "barra_participantes", "barra_tarefasAutomaticas", "barra_depreciacao",
-            "barra_cartaocredito", "barra_ambienteQuilda", "barra_statusPush", "barra_dashboard",
-            "barra_Computadorescomconfiguraoregionalincorreta1", "barra_CertificadosVencidos", "barra_DCTFWeb",
-            "barra_EmailFinanceiroVencendo", "barra_AuditorFolha", "barra_parcelatributos", "barra_reinf",
-            "barra_AtendimentoWEB", "barra_arquivamento", "barra_Omie", "barra_speds",
+            "barra_DWQ", "barra_eSocial", "barra_participantes", "barra_tarefasAutomaticas",
+            "barra_depreciacao", "barra_cartaocredito", "barra_ambienteQuilda", "barra_statusPush",
+            "barra_dashboard", "barra_Computadorescomconfiguraoregionalincorreta1",
+            "barra_CertificadosVencidos", "barra_DCTFWeb", "barra_EmailFinanceiroVencendo",
+            "barra_AuditorFolha", "barra_parcelatributos", "barra_reinf", "barra_AtendimentoWEB",
+            "barra_arquivamento", "barra_Omie", "barra_speds",
             // social and support drop-downs
             "barra_rdZYR", "barra_rdSistemas", "barra_rdOrvel", "barra_rdEventos", "barra_ZYRsite",
             "barra_Instagram", "barra_facebookzyr", "barra_youtube", "barra_linkedin", "barra_Linkedin",
@@ -87,17 +104,18 @@ private slots:
             // module icons and the search's families
             "kelmo_folha", "kelmo_ponto", "kelmo_fiscal", "kelmo_contabil", "kelmo_patrimonio", "kelmo_lalur",
             "kelmo_financeiro", "kelmo_tarefas", "kelmo_orcamento", "kelmo_protocolos", "kelmo_notificacoes",
-            "kelmo_impostos", "kelmo_temporizador", "kelmo_pushZYR", "kelmo_bi", "kelmo_Sair", "kelmo_auditor",
-            "kelmo_kelmo", "btDesfazer", "iDefault"};
+            "kelmo_impostos", "kelmo_temporizador", "kelmo_pushZYR", "kelmo_bi", "kelmo_Sair",
+            "kelmo_auditor", "kelmo_kelmo", "btDesfazer", "iDefault"};
         for (const QString &name : entries)
             add(name, "BITMAP", s24);
-        for (const char *name : {"menu_geradorzyr", "menu_geradorZYR", "menu_geradorCliente", "spAlvo", "spZYR16px"})
+        for (const char *name :
+             {"menu_geradorzyr", "menu_geradorZYR", "menu_geradorCliente", "spAlvo", "spZYR16px"})
             add(QString::fromLatin1(name), "BITMAP", s16);
-        const QStringList stems = {"atalho_folha", "atalho_ponto", "atalho_fiscal", "atalho_contabil",
-                                   "atalho_patrimonio", "atalho_lalur", "atalho_financeiro", "atalho_tarefas",
-                                   "atalho_orcamentos", "atalho_protocolos", "atalho_notificacoes",
-                                   "atalho_impostos", "atalho_temporizador", "atalho_push", "atalho_bi",
-                                   "atalho_sair"};
+        const QStringList stems = {
+            "atalho_folha",        "atalho_ponto",      "atalho_fiscal",       "atalho_contabil",
+            "atalho_patrimonio",   "atalho_lalur",      "atalho_financeiro",   "atalho_tarefas",
+            "atalho_orcamentos",   "atalho_protocolos", "atalho_notificacoes", "atalho_impostos",
+            "atalho_temporizador", "atalho_push",       "atalho_bi",           "atalho_sair"};
         for (const QString &stem : stems) {
             add(stem + QLatin1String("128"), "BITMAP", QSize(128, 128));
             add(stem + QLatin1String("155"), "BITMAP", QSize(155, 155));
@@ -119,7 +137,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, type);
         QFETCH(QSize, size);
-        QVERIFY2(m_padroes.hasResource(name, type), qPrintable(name));
+        QVERIFY2(m_padroes.findResource(name, type), qPrintable(name));
         const QImage image = m_padroes.loadImage(name, type);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), size);
@@ -156,10 +174,12 @@ private slots:
 
     void namesIgnoreCase()
     {
-        QCOMPARE(m_padroes.findResource(QStringLiteral("MENU_GERADORZYR"), QStringLiteral("bitmap")),
-                 m_padroes.findResource(QStringLiteral("menu_geradorzyr"), TResourceBundle::Bitmap));
-        QVERIFY(!m_padroes.hasResource(QStringLiteral("kelmo_folha"), TResourceBundle::Png));
-        QVERIFY(!m_padroes.hasResource(QStringLiteral("kelmo_inexistente"), TResourceBundle::Bitmap));
+        const QString path =
+            m_padroes.resourcePath(QStringLiteral("menu_geradorzyr"), TResourceBundle::Bitmap);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(m_padroes.resourcePath(QStringLiteral("MENU_GERADORZYR"), QStringLiteral("bitmap")), path);
+        QVERIFY(!m_padroes.findResource(QStringLiteral("kelmo_folha"), TResourceBundle::Png));
+        QVERIFY(!m_padroes.findResource(QStringLiteral("kelmo_inexistente"), TResourceBundle::Bitmap));
         QVERIFY(m_padroes.loadImage(QStringLiteral("kelmo_inexistente")).isNull());
     }
 
@@ -171,21 +191,29 @@ private slots:
         QTest::addColumn<bool>("novoVisual");
         QTest::addColumn<QString>("personalizado");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2026 type 1 no crest") << 2026 << 1 << 0 << false << QString() << "PNG/iSplashScreenKelmo2026_1_0";
-        QTest::newRow("2026 type 2 crest") << 2026 << 2 << 3 << false << QString() << "PNG/iSplashScreenKelmo2026_2_1";
-        QTest::newRow("2025 type 3 no crest") << 2025 << 3 << -1 << false << QString() << "PNG/iSplashScreenKelmo2025_3_0";
-        QTest::newRow("2024 new visual type 1") << 2024 << 1 << 0 << true << QString() << "PNG/iSplashScreenNovoVisual2024";
-        QTest::newRow("2024 new visual type 3 crest 2") << 2024 << 3 << 2 << true << QString()
-                                                        << "PNG/iSplashScreenNovoVisual2024_3_1";
-        QTest::newRow("2023 walks back to 2022") << 2023 << 2 << 1 << false << QString() << "PNG/iSplashScreenKelmo2022_2_1";
-        QTest::newRow("2031 walks back to 2026") << 2031 << 3 << 1 << true << QString() << "PNG/iSplashScreenNovoVisual2026_3_1";
+        QTest::newRow("2026 type 1 no crest")
+            << 2026 << 1 << 0 << false << QString() << "PNG/iSplashScreenKelmo2026_1_0";
+        QTest::newRow("2026 type 2 crest")
+            << 2026 << 2 << 3 << false << QString() << "PNG/iSplashScreenKelmo2026_2_1";
+        QTest::newRow("2025 type 3 no crest")
+            << 2025 << 3 << -1 << false << QString() << "PNG/iSplashScreenKelmo2025_3_0";
+        QTest::newRow("2024 new visual type 1")
+            << 2024 << 1 << 0 << true << QString() << "PNG/iSplashScreenNovoVisual2024";
+        QTest::newRow("2024 new visual type 3 crest 2")
+            << 2024 << 3 << 2 << true << QString() << "PNG/iSplashScreenNovoVisual2024_3_1";
+        QTest::newRow("2023 walks back to 2022")
+            << 2023 << 2 << 1 << false << QString() << "PNG/iSplashScreenKelmo2022_2_1";
+        QTest::newRow("2031 walks back to 2026")
+            << 2031 << 3 << 1 << true << QString() << "PNG/iSplashScreenNovoVisual2026_3_1";
         QTest::newRow("2018 is JPEG") << 2018 << 1 << 0 << false << QString() << "JPG/iSplashScreenKelmo2018";
         QTest::newRow("2016 is JPEG") << 2016 << 3 << 1 << false << QString() << "JPG/iSplashScreenKelmo2016";
-        QTest::newRow("2017 new visual") << 2017 << 1 << 0 << true << QString() << "JPG/iSplashScreenNovoVisual2017";
+        QTest::newRow("2017 new visual")
+            << 2017 << 1 << 0 << true << QString() << "JPG/iSplashScreenNovoVisual2017";
         QTest::newRow("2013 base name") << 2013 << 1 << 0 << false << QString() << "PNG/iSplashScreenKelmo";
-        QTest::newRow("2013 new visual base") << 2013 << 1 << 0 << true << QString() << "PNG/iSplashScreenNovoVisual";
-        QTest::newRow("training wallpaper") << 2026 << 1 << 0 << false << QStringLiteral("TREINAMENTO")
-                                            << "PNG/iSplashScreenTREINAMENTO";
+        QTest::newRow("2013 new visual base")
+            << 2013 << 1 << 0 << true << QString() << "PNG/iSplashScreenNovoVisual";
+        QTest::newRow("training wallpaper")
+            << 2026 << 1 << 0 << false << QStringLiteral("TREINAMENTO") << "PNG/iSplashScreenTREINAMENTO";
     }
 
     void splashForWorkstation()
@@ -196,9 +224,11 @@ private slots:
         QFETCH(bool, novoVisual);
         QFETCH(QString, personalizado);
         QFETCH(QString, expected);
-        const QString found = firstFound(m_wallpaper, splashCandidates(year, type, crests, novoVisual, personalizado));
+        const QString found =
+            firstFound(m_wallpaper, splashCandidates(year, type, crests, novoVisual, personalizado));
         QCOMPARE(found, expected);
-        const QString type_ = found.section(QLatin1Char('/'), 0, 0), name = found.section(QLatin1Char('/'), 1);
+        const QString type_ = found.section(QLatin1Char('/'), 0, 0),
+                      name = found.section(QLatin1Char('/'), 1);
         const QImage image = m_wallpaper.loadImage(name, type_);
         QCOMPARE(image.size(), QSize(640, 380));
     }
@@ -232,7 +262,7 @@ private slots:
             }
         }
         QCOMPARE(prefixes, (QSet<QString>{QStringLiteral("KELMO"), QStringLiteral("NOVOVISUAL"),
-                                           QStringLiteral("TREINAMENTO")}));
+                                          QStringLiteral("TREINAMENTO")}));
         QVERIFY(years2026 > 0);
     }
 
@@ -244,22 +274,28 @@ private slots:
             for (const char *size : {"1366x0768", "1920x1080", "2560x1440"})
                 for (int t = 1; t <= 3; ++t)
                     for (int crest = 0; crest <= 1; ++crest) {
-                        const QString name = QStringLiteral("%1%2_%3_%4_%5").arg(QLatin1String(prefix)).arg(2026)
-                                                 .arg(QLatin1String(size)).arg(t).arg(crest);
+                        const QString name = QStringLiteral("%1%2_%3_%4_%5")
+                                                 .arg(QLatin1String(prefix))
+                                                 .arg(2026)
+                                                 .arg(QLatin1String(size))
+                                                 .arg(t)
+                                                 .arg(crest);
                         QTest::newRow(qPrintable(name)) << name << "PNG";
                     }
-        QTest::newRow("2017 without suffix") << "IFUNDOKELMO2017_1366x0768" << "JPG";
-        for (const char *name : {"IFUNDOKELMO_1920x1080", "IFUNDOKELMO_1280x1024", "IFUNDONOVOVISUAL_1920x1080",
-                                 "IFUNDOTREINAMENTO_1920x1080"})
+        QTest::newRow("2017 without suffix") << "IFUNDOKELMO2017_1366x0768"
+                                             << "JPG";
+        for (const char *name : {"IFUNDOKELMO_1920x1080", "IFUNDOKELMO_1280x1024",
+                                 "IFUNDONOVOVISUAL_1920x1080", "IFUNDOTREINAMENTO_1920x1080"})
             QTest::newRow(name) << name << "PNG";
-        QTest::newRow("default JPEG") << "IFUNDOKELMO_1920x1080" << "JPG";
+        QTest::newRow("default JPEG") << "IFUNDOKELMO_1920x1080"
+                                      << "JPG";
     }
 
     void backgroundForMonitor()
     {
         QFETCH(QString, name);
         QFETCH(QString, type);
-        QVERIFY2(m_wallpaper.hasResource(name, type), qPrintable(name));
+        QVERIFY2(m_wallpaper.findResource(name, type), qPrintable(name));
     }
 
     void missingOrBrokenBundle()
@@ -270,7 +306,7 @@ private slots:
         QVERIFY(!missing.open(path));
         QVERIFY(!missing.isOpen());
         QVERIFY(missing.errorString().contains(path));
-        QVERIFY(missing.findResource(QStringLiteral("iDefault"), TResourceBundle::Bitmap).isEmpty());
+        QVERIFY(!missing.findResource(QStringLiteral("iDefault"), TResourceBundle::Bitmap));
         QVERIFY(missing.loadImage(QStringLiteral("iDefault")).isNull());
         QVERIFY(missing.resourceNames(TResourceBundle::Bitmap).isEmpty());
 
@@ -293,9 +329,9 @@ private slots:
     {
         auto second = std::make_unique<TResourceBundle>(TResourceBundle::standardLibraryFile());
         QVERIFY(second->isOpen());
-        const QString path = second->findResource(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap);
+        const QString path = second->resourcePath(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap);
         QVERIFY(QFile::exists(path));
-        QVERIFY(path != m_padroes.findResource(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap));
+        QVERIFY(path != m_padroes.resourcePath(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap));
         second.reset();
         QVERIFY(!QFile::exists(path));
         QVERIFY(!m_padroes.loadImage(QStringLiteral("kelmo_folha")).isNull());

@@ -1,15 +1,16 @@
+#include "conexaobanco.h"
 #include "metodos.h"
 #include "serverprocess.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
+#include <csignal>
+#include <memory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
-#include <csignal>
-#include <memory>
 
 namespace {
 QByteArray fileBytes(const QString &path)
@@ -39,7 +40,10 @@ class TstMetodos : public QObject
     Q_OBJECT
 
 private:
-    QString wallpaper(const QString &name) const { return m_folder.filePath(QStringLiteral("wallpapers/") + name); }
+    QString wallpaper(const QString &name) const
+    {
+        return m_folder.filePath(QStringLiteral("wallpapers/") + name);
+    }
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("appserver.json")); }
     QString messagesPath() const { return m_folder.filePath(QStringLiteral("mensagens.json")); }
     QString programFolder() const { return m_folder.filePath(QStringLiteral("programa")); }
@@ -84,18 +88,38 @@ private slots:
         QCOMPARE(client.GetServerDateTime(), QDateTime(QDate(2026, 3, 9), QTime(8, 15, 30, 250)));
     }
 
+    void addressComesFromTheServerConfiguration()
+    {
+        TServerConfiguration cfg = TConexaoBanco::configuracao();
+        cfg.appServer = m_server.address();
+        TConexaoBanco::setConfiguracao(cfg);
+        dmZYRConnection().reset();
+        QCOMPARE(dmZYRConnection().GetConexao()->Param(QStringLiteral("Port")),
+                 QString::number(m_server.port()));
+        TZYRMetodosClient client(dmZYRConnection().GetConexao());
+        QVERIFY(client.GetServerDateTime().isValid());
+
+        cfg.appServer.clear();
+        TConexaoBanco::setConfiguracao(cfg);
+        dmZYRConnection().reset();
+        QVERIFY_THROWS_EXCEPTION(EDSConexao,
+                                 TZYRMetodosClient(dmZYRConnection().GetConexao()).GetServerDateTime());
+        dmZYRConnection().setServidor(m_server.address());
+        dmZYRConnection().setTimeouts(2000, 10000);
+    }
+
     void personalisationComesFromTheOfficeDatabase()
     {
         TZYRMetodosClient client(dmZYRConnection().GetConexao());
         QCOMPARE(client.GetTipoPersonalizacao(), 2);
         QCOMPARE(client.GetBrasaoPersonalizacao(), 1);
         QCOMPARE(client.IsNovoVisual(), true);
-        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("1207"));
+        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("412"));
 
         setParametro(QStringLiteral("TIPOPERSONALIZACAO"), QVariant(), 3);
         setParametro(QStringLiteral("BRASAOPERSONALIZACAO"), QVariant(), 0);
         setParametro(QStringLiteral("NOVOVISUAL"), QStringLiteral(" false "), QVariant());
-        setParametro(QStringLiteral("CODIGOPERSONALIZACAO"), QStringLiteral("50"), QVariant());
+        setParametro(QStringLiteral("PERSONALIZACAO"), QStringLiteral("0050 - ZYR"), 50);
         QCOMPARE(client.GetTipoPersonalizacao(), 3);
         QCOMPARE(client.GetBrasaoPersonalizacao(), 0);
         QCOMPARE(client.IsNovoVisual(), false);
@@ -125,10 +149,10 @@ private slots:
         const auto selo = client.Wallpaper(1920, 1080, true);
         QVERIFY(selo);
         QCOMPARE(selo->at(2).toString(), QStringLiteral("selo_1920x1080.png"));
-        QCOMPARE(client.SeloHash(1920, 1080),
-                 QString::fromLatin1(QCryptographicHash::hash(decodeByteText(*selo).value(),
-                                                              QCryptographicHash::Sha256)
-                                         .toHex()));
+        QCOMPARE(
+            client.SeloHash(1920, 1080),
+            QString::fromLatin1(
+                QCryptographicHash::hash(decodeByteText(*selo).value(), QCryptographicHash::Sha256).toHex()));
     }
 
     void wallpaperForEachSize_data()
@@ -192,7 +216,8 @@ private slots:
         QTest::addColumn<bool>("dep");
         QTest::addColumn<bool>("gbPlugin");
         QTest::addColumn<QString>("usageError");
-        QTest::newRow("no settings") << QByteArray() << false << false << QString() << false << false << QString();
+        QTest::newRow("no settings") << QByteArray() << false << false << QString() << false << false
+                                     << QString();
         QTest::newRow("push running") << QByteArray(R"({"pushInstalado": true, "pushRodando": true})") << true
                                       << true << QString() << false << false << QString();
         QTest::newRow("push stopped, DEP, GBPlugin")
@@ -253,8 +278,10 @@ private slots:
 
         const QString log = m_server.log();
         QVERIFY2(log.contains(QStringLiteral("LOG Módulo carregado\\nlinha 2")), qPrintable(log));
-        const qsizetype cobranca = log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso"));
-        const qsizetype recebimento = log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadRecebimentoAutomatico"));
+        const qsizetype cobranca =
+            log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso"));
+        const qsizetype recebimento =
+            log.indexOf(QStringLiteral("FINANCEIRO ExecuteThreadRecebimentoAutomatico"));
         QVERIFY(cobranca >= 0 && recebimento > cobranca);
         QVERIFY(log.contains(QStringLiteral("PUSH LiberarFuncao 1 3 2")));
         QVERIFY(log.contains(QStringLiteral("PUSH LiberarFuncao 1 45 1")));
@@ -286,7 +313,8 @@ private slots:
         client.rodaAgoraNoticias();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 3);
         QCOMPARE(lines.at(0), QStringLiteral("09/03/2026"));
         for (qsizetype i = 2; i < lines.size(); ++i)

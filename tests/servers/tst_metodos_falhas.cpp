@@ -1,13 +1,13 @@
 #include "metodos.h"
 #include "throwtrace.h"
 
-#include <QElapsedTimer>
-#include <QtTest>
 #include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
 #include <netinet/in.h>
 #include <poll.h>
+#include <QElapsedTimer>
+#include <QtTest>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -19,7 +19,12 @@ Q_DECLARE_METATYPE(std::string)
 class MisbehavingServer
 {
 public:
-    enum Mode { Reply, Close, Hold };
+    enum Mode
+    {
+        Reply,
+        Close,
+        Hold
+    };
 
     explicit MisbehavingServer(Mode mode, std::string reply = {}) : m_mode(mode), m_reply(std::move(reply))
     {
@@ -113,8 +118,9 @@ private:
 namespace {
 std::string http(int status, const std::string &body)
 {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) +
+           " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 void callByName(TZYRMetodosClient &client, const QString &method)
@@ -160,11 +166,13 @@ private slots:
         QTest::addColumn<std::string>("reply");
         QTest::addColumn<int>("lastError");
         QTest::newRow("server down") << -1 << std::string() << 10061;
-        QTest::newRow("server silent beyond the time-out") << int(MisbehavingServer::Hold) << std::string() << 10060;
-        QTest::newRow("connection dropped unanswered") << int(MisbehavingServer::Close) << std::string() << 10053;
-        QTest::newRow("reply cut short") << int(MisbehavingServer::Reply)
-                                         << std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"res")
-                                         << 10053;
+        QTest::newRow("server silent beyond the time-out")
+            << int(MisbehavingServer::Hold) << std::string() << 10060;
+        QTest::newRow("connection dropped unanswered")
+            << int(MisbehavingServer::Close) << std::string() << 10053;
+        QTest::newRow("reply cut short")
+            << int(MisbehavingServer::Reply)
+            << std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"res") << 10053;
     }
     void socketErrors()
     {
@@ -205,25 +213,26 @@ private slots:
         QTest::newRow("failure on the server")
             << "GetTipoPersonalizacao" << http(500, R"({"error":"Tabela TPARAMETRO inexistente"})") << true
             << "Tabela TPARAMETRO inexistente";
-        QTest::newRow("not JSON") << "IsNovoVisual" << http(200, "<html>ok</html>") << false << "Resposta inválida";
+        QTest::newRow("not JSON") << "IsNovoVisual" << http(200, "<html>ok</html>") << false
+                                  << "Resposta inválida";
         QTest::newRow("no result") << "IsNovoVisual" << http(200, R"({"resultado":true})") << false
                                    << "Resposta inválida";
-        QTest::newRow("text for a Boolean") << "IsNovoVisual" << http(200, R"({"result":"true"})") << false
-                                            << "valor lógico";
-        QTest::newRow("fraction for an integer") << "GetTipoPersonalizacao" << http(200, R"({"result":1.5})")
-                                                 << false << "número inteiro";
-        QTest::newRow("null for a date") << "GetServerDateTime" << http(200, R"({"result":null})") << false
-                                         << "data e hora";
+        QTest::newRow("text for a Boolean")
+            << "IsNovoVisual" << http(200, R"({"result":"true"})") << false << "valor lógico";
+        QTest::newRow("fraction for an integer")
+            << "GetTipoPersonalizacao" << http(200, R"({"result":1.5})") << false << "número inteiro";
+        QTest::newRow("null for a date")
+            << "GetServerDateTime" << http(200, R"({"result":null})") << false << "data e hora";
         QTest::newRow("not a date") << "GetServerDateTime" << http(200, R"({"result":"ontem"})") << false
                                     << "data e hora";
-        QTest::newRow("text for a picture") << "SplashScreen" << http(200, R"({"result":"137,80"})") << false
-                                            << "lista";
-        QTest::newRow("value for no result") << "MeuLogMessage" << http(200, R"({"result":1})") << false
-                                             << "nenhum resultado";
-        QTest::newRow("number for a text") << "GetCodigoPersonalizacao" << http(200, R"({"result":1207})")
-                                           << false << "texto";
-        QTest::newRow("gateway page") << "IsNovoVisual" << http(502, "<html>Bad Gateway</html>") << false
-                                      << "HTTP 502";
+        QTest::newRow("text for a picture")
+            << "SplashScreen" << http(200, R"({"result":"137,80"})") << false << "lista";
+        QTest::newRow("value for no result")
+            << "MeuLogMessage" << http(200, R"({"result":1})") << false << "nenhum resultado";
+        QTest::newRow("number for a text")
+            << "GetCodigoPersonalizacao" << http(200, R"({"result":1207})") << false << "texto";
+        QTest::newRow("gateway page")
+            << "IsNovoVisual" << http(502, "<html>Bad Gateway</html>") << false << "HTTP 502";
     }
     void badReplies()
     {
@@ -268,10 +277,10 @@ private slots:
     {
         QTest::addColumn<QJsonArray>("answer");
         QTest::addColumn<QVariant>("bytes");
-        QTest::newRow("blanks ignored, low 8 bits") << QJsonArray{QStringLiteral(" 137, 80 ,334,0"), 4}
-                                                   << QVariant(QByteArray("\x89P\x4e\x00", 4));
-        QTest::newRow("count shorter than the values") << QJsonArray{QStringLiteral("1,2,3"), 2}
-                                                       << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("blanks ignored, low 8 bits")
+            << QJsonArray{QStringLiteral(" 137, 80 ,334,0"), 4} << QVariant(QByteArray("\x89P\x4e\x00", 4));
+        QTest::newRow("count shorter than the values")
+            << QJsonArray{QStringLiteral("1,2,3"), 2} << QVariant(QByteArray("\x01\x02", 2));
         QTest::newRow("fewer values than the count") << QJsonArray{QStringLiteral("1,2"), 3} << QVariant();
         QTest::newRow("not a number") << QJsonArray{QStringLiteral("1,x"), 2} << QVariant();
         QTest::newRow("no count") << QJsonArray{QStringLiteral("1,2")} << QVariant();

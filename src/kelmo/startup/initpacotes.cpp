@@ -192,16 +192,16 @@ QString TPackagesUtils::valor(const char *chave) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray conteudo = f.readAll();
-    static const QByteArray marca("KELMOVERSIONINFO\x01");
-    const qsizetype inicio = conteudo.indexOf(marca);
-    if (inicio < 0)
-        return {};
-    const qsizetype fim = conteudo.indexOf('\0', inicio);
-    const QByteArray bloco = conteudo.mid(inicio + marca.size(), fim < 0 ? -1 : fim - inicio - marca.size());
+    // Built at run time so that this reader's own binary does not hold the marker as a literal.
+    const QByteArray marca = QByteArray("KELMO") + QByteArray("VERSIONINFO\x01");
     const QByteArray prefixo = QByteArray(chave) + '=';
-    for (const QByteArray &linha : bloco.split('\x01'))
-        if (linha.startsWith(prefixo))
-            return QString::fromUtf8(linha.mid(prefixo.size())).trimmed();
+    for (qsizetype inicio = conteudo.indexOf(marca); inicio >= 0; inicio = conteudo.indexOf(marca, inicio + 1)) {
+        const qsizetype fim = conteudo.indexOf('\0', inicio);
+        const QByteArray bloco = conteudo.mid(inicio + marca.size(), fim < 0 ? -1 : fim - inicio - marca.size());
+        for (const QByteArray &linha : bloco.split('\x01'))
+            if (linha.startsWith(prefixo))
+                return QString::fromUtf8(linha.mid(prefixo.size())).trimmed();
+    }
     return {};
 }
 

@@ -4,9 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressBar>
+#include <functional>
 #include <QString>
 
-class QProgressBar;
 class QWidget;
 
 // Moves a gauge to its maximum in a fixed number of steps, each covering an equal share of what

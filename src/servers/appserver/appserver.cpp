@@ -75,25 +75,28 @@ TAppServer::TAppServer(TAppServerOptions options, TServerLog &log)
     });
     add(kZYR, QStringLiteral("GetCodigoPersonalizacao"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
-        return parametro(QStringLiteral("CODIGOPERSONALIZACAO"), "BDVALORSTR").toString().trimmed();
+        const QJsonValue code = parametro(QStringLiteral("PERSONALIZACAO"), "BDVALORINT");
+        return code.isNull() ? QString() : QString::number(code.toInt());
     });
     add(kZYR, QStringLiteral("SplashScreen"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
         return picture(m_wallpapers.splash(), false);
     });
-    add(kZYR, QStringLiteral("checkMensagensInicializacaoKelmo"), [this](const QJsonArray &args) -> QJsonValue {
-        expectArgs(args, 0);
-        QFile file(m_options.messages);
-        if (m_options.messages.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return QStringLiteral("[]");
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-        if (!doc.isArray()) {
-            m_log.write(QStringLiteral("AVISO mensagens de inicialização ignoradas: %1 não é uma lista JSON")
-                            .arg(m_options.messages));
-            return QStringLiteral("[]");
-        }
-        return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
-    });
+    add(kZYR, QStringLiteral("checkMensagensInicializacaoKelmo"),
+        [this](const QJsonArray &args) -> QJsonValue {
+            expectArgs(args, 0);
+            QFile file(m_options.messages);
+            if (m_options.messages.isEmpty() || !file.open(QIODevice::ReadOnly))
+                return QStringLiteral("[]");
+            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+            if (!doc.isArray()) {
+                m_log.write(
+                    QStringLiteral("AVISO mensagens de inicialização ignoradas: %1 não é uma lista JSON")
+                        .arg(m_options.messages));
+                return QStringLiteral("[]");
+            }
+            return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+        });
     add(kZYR, QStringLiteral("MeuLogMessage"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 2);
         boolArg(args, 1);
@@ -104,16 +107,18 @@ TAppServer::TAppServer(TAppServerOptions options, TServerLog &log)
         expectArgs(args, 0);
         return setting("depAtiva");
     });
-    add(kZYR, QStringLiteral("getPossuiGBPluginInstalado_Servidor"), [this](const QJsonArray &args) -> QJsonValue {
-        expectArgs(args, 0);
-        return setting("gbPluginInstalado");
-    });
+    add(kZYR, QStringLiteral("getPossuiGBPluginInstalado_Servidor"),
+        [this](const QJsonArray &args) -> QJsonValue {
+            expectArgs(args, 0);
+            return setting("gbPluginInstalado");
+        });
     add(kZYR, QStringLiteral("getPushMessage"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
         if (!setting("pushInstalado") || setting("pushRodando"))
             return QString();
-        return settings().value(QStringLiteral("pushMensagem")).toString(
-            QStringLiteral("O serviço Push ZYR está parado no servidor."));
+        return settings()
+            .value(QStringLiteral("pushMensagem"))
+            .toString(QStringLiteral("O serviço Push ZYR está parado no servidor."));
     });
     add(kZYR, QStringLiteral("getPushRodando"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
@@ -126,7 +131,8 @@ TAppServer::TAppServer(TAppServerOptions options, TServerLog &log)
     add(kZYR, QStringLiteral("habilitaEnvioDadosRecursosZYR"), [this](const QJsonArray &args) -> QJsonValue {
         expectArgs(args, 0);
         const QString error = settings().value(QStringLiteral("erroEnvioRecursos")).toString();
-        m_log.write(QStringLiteral("RECURSOS envio %1").arg(error.isEmpty() ? QStringLiteral("ok") : singleLine(error)));
+        m_log.write(QStringLiteral("RECURSOS envio %1")
+                        .arg(error.isEmpty() ? QStringLiteral("ok") : singleLine(error)));
         return error;
     });
     add(kZYR, QStringLiteral("rodaAgoraNoticias"), [this](const QJsonArray &args) -> QJsonValue {
@@ -160,7 +166,7 @@ TAppServer::TAppServer(TAppServerOptions options, TServerLog &log)
     });
 
     for (const QString &name : {QStringLiteral("ExecuteThreadFinanceiro_GerarCobrancaServicoProcesso"),
-                               QStringLiteral("ExecuteThreadRecebimentoAutomatico")}) {
+                                QStringLiteral("ExecuteThreadRecebimentoAutomatico")}) {
         add(kFinanceiro, name, [this, name](const QJsonArray &args) -> QJsonValue {
             expectArgs(args, 0);
             m_log.write(QStringLiteral("FINANCEIRO ") + name);
@@ -210,7 +216,8 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
         const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &perr);
         const QJsonValue args = body.object().value(QStringLiteral("args"));
         if (perr.error != QJsonParseError::NoError || !body.isObject() || !args.isArray())
-            throw EArgumentosInvalidos(QStringLiteral("Corpo da requisição inválido: esperava-se {\"args\": [...]}."));
+            throw EArgumentosInvalidos(
+                QStringLiteral("Corpo da requisição inválido: esperava-se {\"args\": [...]}."));
         const auto it = m_methods.constFind(key);
         if (it == m_methods.cend())
             throw EMetodoDesconhecido(QStringLiteral("Método desconhecido: %1").arg(key));
@@ -231,7 +238,9 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
     m_log.write(QStringLiteral("REQ %1%2 %3%4")
                     .arg(key, kind)
                     .arg(status)
-                    .arg(status == 200 ? QString() : QStringLiteral(" ") + singleLine(reply.value(QStringLiteral("error")).toString())));
+                    .arg(status == 200 ? QString()
+                                       : QStringLiteral(" ") +
+                                             singleLine(reply.value(QStringLiteral("error")).toString())));
     replyJson(res, status, reply);
 }
 
@@ -243,10 +252,11 @@ QJsonObject TAppServer::settings() const
     if (!file.exists())
         return {};
     QJsonParseError perr;
-    const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &perr)
-                                                              : QJsonDocument();
+    const QJsonDocument doc =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &perr) : QJsonDocument();
     if (!doc.isObject())
-        throw Exception(QStringLiteral("Configuração do servidor de aplicação inválida: %1").arg(m_options.settings));
+        throw Exception(
+            QStringLiteral("Configuração do servidor de aplicação inválida: %1").arg(m_options.settings));
     return doc.object();
 }
 
@@ -260,7 +270,8 @@ QJsonValue TAppServer::parametro(const QString &key, const char *column) const
     if (m_options.database.isEmpty())
         throw Exception(QStringLiteral("O servidor de aplicação não tem banco de dados configurado."));
     TSQLMGR mgr;
-    mgr.ComandoSQLParams(QStringLiteral("select BDVALORSTR, BDVALORINT from TPARAMETRO where BDPARAM = ?"), {key});
+    mgr.ComandoSQLParams(QStringLiteral("select BDVALORSTR, BDVALORINT from TPARAMETRO where BDPARAM = ?"),
+                         {key});
     if (mgr.IsEmpty() || mgr.FN(QLatin1String(column)).IsNull())
         return QJsonValue::Null;
     if (qstrcmp(column, "BDVALORINT") == 0)
@@ -289,14 +300,16 @@ void TAppServer::writeNews() const
     const QDate today = TKelmoClock::today();
     const QString sep = QStringLiteral("\u00EC");
     const auto item = [&](int n, const QString &title, const QString &complement, const QString &text) {
-        return QStringList{QString::number(n), title, complement, text, QString(),
-                           today.addDays(1 - n).toString(QStringLiteral("dd/MM/yyyy"))}
+        return QStringList{QString::number(n), title,
+                           complement,         text,
+                           QString(),          today.addDays(1 - n).toString(QStringLiteral("dd/MM/yyyy"))}
             .join(sep);
     };
     const QStringList lines{
         today.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("Notícias ZYR"),
         item(1, QStringLiteral("Nova versão disponível"), QStringLiteral("Atualização de dezembro"),
-             QStringLiteral("<b>Nova versão</b> com melhorias no módulo fiscal.]_Atualize pelo Gerenciador ZYR.")),
+             QStringLiteral(
+                 "<b>Nova versão</b> com melhorias no módulo fiscal.]_Atualize pelo Gerenciador ZYR.")),
         item(2, QStringLiteral("Prazo do eSocial"), QString(),
              QStringLiteral("Fique atento aos prazos de envio dos eventos periódicos.")),
         item(3, QStringLiteral("Curso de Escrita Fiscal"), QStringLiteral("Inscrições abertas"),
@@ -304,8 +317,8 @@ void TAppServer::writeNews() const
 
     const QString path = QDir(m_options.programFolder).filePath(QStringLiteral("atunews.zyr"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar %1.").arg(path));
     m_log.write(QStringLiteral("NOTICIAS gravado %1").arg(path));
 }

@@ -3,11 +3,11 @@
 #include "serverrun.h"
 #include "wallpaperfolder.h"
 
+#include <functional>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <functional>
 
 struct TAppServerOptions
 {

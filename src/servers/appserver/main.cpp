@@ -14,15 +14,15 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("kelmo-appserver"));
 
     TServerCommandLine cli(QStringLiteral("Servidor de aplicação de referência do Kelmo."), 8211);
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Banco do escritório (.fdb)."),
-                                      QStringLiteral("file"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Banco do escritório (.fdb)."), QStringLiteral("file"));
     const QCommandLineOption wallpapers(QStringLiteral("wallpapers"), QStringLiteral("Pasta de imagens."),
                                         QStringLiteral("folder"));
     const QCommandLineOption programFolder(QStringLiteral("program-folder"),
                                            QStringLiteral("Pasta do programa (arquivo de notícias)."),
                                            QStringLiteral("folder"));
-    const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Configuração JSON do servidor."),
-                                      QStringLiteral("file"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"), QStringLiteral("Configuração JSON do servidor."), QStringLiteral("file"));
     const QCommandLineOption messages(QStringLiteral("messages"),
                                       QStringLiteral("Mensagens de inicialização (lista JSON)."),
                                       QStringLiteral("file"));

@@ -74,8 +74,9 @@ int TWallpaperFolder::position(int width, int height) const
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const QJsonObject cfg = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonValue own =
-        cfg.value(QStringLiteral("posicoes")).toObject().value(QStringLiteral("%1x%2").arg(width).arg(height));
+    const QJsonValue own = cfg.value(QStringLiteral("posicoes"))
+                               .toObject()
+                               .value(QStringLiteral("%1x%2").arg(width).arg(height));
     if (own.isDouble())
         return own.toInt();
     return cfg.value(QStringLiteral("posicaoPadrao")).toInt(1);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QString>
-#include <optional>
 
 // The server's picture folder: "splash.png", "wallpaper_<W>x<H>.png" and "selo_<W>x<H>.png"
 // (the crest picture for that size), and optionally "wallpapers.json" with the crest position

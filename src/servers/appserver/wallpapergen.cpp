@@ -1,5 +1,6 @@
 // Draws the demo pictures of the application server's wallpaper folder.
 // Usage: kelmo-wallpapergen <folder>
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -7,7 +8,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
 
 namespace {
 QImage background(int w, int h, QColor from, QColor to)
@@ -96,8 +96,9 @@ int main(int argc, char **argv)
     }
 
     QFile positions(dir.filePath(QStringLiteral("wallpapers.json")));
-    ok &= positions.open(QIODevice::WriteOnly) &&
-          positions.write(R"({"posicoes": {"1920x1080": 2, "1366x768": 2, "1280x1024": 3}, "posicaoPadrao": 1})"
-                          "\n") > 0;
+    ok &=
+        positions.open(QIODevice::WriteOnly) &&
+        positions.write(R"({"posicoes": {"1920x1080": 2, "1366x768": 2, "1280x1024": 3}, "posicaoPadrao": 1})"
+                        "\n") > 0;
     return ok ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 #include "serverrun.h"
 
+#include <csignal>
+#include <pthread.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <csignal>
-#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -55,8 +55,10 @@ void blockStopSignals()
 
 int serveUntilStopped(httplib::Server &server, const QString &bind, int port, TServerLog &log)
 {
+    server.set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
     const std::string host = bind.toStdString();
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         log.write(QStringLiteral("ERRO não foi possível escutar em %1:%2").arg(bind).arg(port));
         return 1;
@@ -89,7 +91,8 @@ void replyJson(httplib::Response &res, int status, const QJsonObject &body)
 
 QString singleLine(QString text)
 {
-    return text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
 TServerCommandLine::TServerCommandLine(const QString &description, int defaultPort)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QCommandLineParser>
-#include <QJsonObject>
-#include <QString>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QString>
 
 // A server's log: one line per event to stderr and, when set, to a file. Each line is flushed
 // before the reply goes out, so whoever got the reply can already read it.

@@ -2,8 +2,8 @@
 #include "serverrun.h"
 #include "webquery.h"
 
-#include <QCoreApplication>
 #include <mysql.h>
+#include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
@@ -16,7 +16,8 @@ int main(int argc, char **argv)
                                     QStringLiteral("file"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Banco web."),
                                       QStringLiteral("name"), QStringLiteral("kelmo_web"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do MariaDB (padrão: o atual)."),
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Usuário do MariaDB (padrão: o atual)."),
                                   QStringLiteral("name"));
     cli.parser.addOptions({socket, database, user});
     TServerLog serverLog;

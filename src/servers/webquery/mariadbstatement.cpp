@@ -1,8 +1,8 @@
 #include "mariadbstatement.h"
 
-#include <QByteArray>
 #include <mysql.h>
 #include <pwd.h>
+#include <QByteArray>
 #include <unistd.h>
 #include <vector>
 
@@ -143,25 +143,29 @@ bool TMariaDbConnection::lost() const
     return e == 2006 || e == 2013; // server gone away, lost during query
 }
 
-void TMariaDbConnection::prepare(const QString &sql)
+MYSQL_STMT *TMariaDbConnection::prepared(const QString &sql)
 {
-    StatementGuard g{mysql_stmt_init(m_mysql)};
-    if (!g.stmt)
+    MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
+    if (!stmt)
         throw TMariaDbError(mysql_error(m_mysql));
+    StatementGuard g{stmt};
     const QByteArray text = sql.toUtf8();
-    if (mysql_stmt_prepare(g.stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(g.stmt);
+    if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(stmt);
+    g.stmt = nullptr;
+    return stmt;
+}
+
+int TMariaDbConnection::prepare(const QString &sql)
+{
+    StatementGuard g{prepared(sql)};
+    return int(mysql_stmt_param_count(g.stmt));
 }
 
 QJsonObject TMariaDbConnection::execute(const QString &sql, const QJsonArray &params)
 {
-    StatementGuard g{mysql_stmt_init(m_mysql)};
+    StatementGuard g{prepared(sql)};
     MYSQL_STMT *stmt = g.stmt;
-    if (!stmt)
-        throw TMariaDbError(mysql_error(m_mysql));
-    const QByteArray text = sql.toUtf8();
-    if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(stmt);
     const unsigned long expected = mysql_stmt_param_count(stmt);
     if (expected != static_cast<unsigned long>(params.size()))
         throw TMariaDbError("A consulta tem " + std::to_string(expected) + " parâmetro(s) e vieram " +

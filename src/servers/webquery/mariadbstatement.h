@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <memory>
 #include <stdexcept>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 // A statement the database refused, with the server's message.
 class TMariaDbError : public std::runtime_error
@@ -34,10 +35,13 @@ public:
 
     // {"columns": [...], "rows": [[...]...]} for a result, plus "affected" and "insertId" otherwise.
     QJsonObject execute(const QString &sql, const QJsonArray &params);
-    // Prepares without running: raises when a table or column does not exist.
-    void prepare(const QString &sql);
+    // Prepares without running and returns the number of placeholders; raises when a table or
+    // column does not exist.
+    int prepare(const QString &sql);
     bool lost() const;
 
 private:
+    st_mysql_stmt *prepared(const QString &sql);
+
     st_mysql *m_mysql = nullptr;
 };

@@ -30,7 +30,8 @@ TWebQueryService::TWebQueryService(TMariaDbSettings settings, TServerLog &log)
 
 void TWebQueryService::install(httplib::Server &server)
 {
-    server.Post(R"(/query/(\w+))", [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); });
+    server.Post(R"(/query/(\w+))",
+                [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); });
 }
 
 TMariaDbConnection &TWebQueryService::connection()
@@ -54,14 +55,15 @@ void TWebQueryService::handle(const httplib::Request &req, httplib::Response &re
         const QJsonValue params = body.value(QStringLiteral("params"));
         if (perr.error != QJsonParseError::NoError || !doc.isObject() || !sql.isString() ||
             !(params.isArray() || params.isUndefined()))
-            throw Failure{400, QStringLiteral("Requisição inválida: esperava-se {\"site\", \"sql\", \"params\"}.")};
+            throw Failure{
+                400, QStringLiteral("Requisição inválida: esperava-se {\"site\", \"sql\", \"params\"}.")};
         if (body.contains(QStringLiteral("site")) && body.value(QStringLiteral("site")).toString() != site)
             throw Failure{400, QStringLiteral("O site da requisição não confere com o endereço.")};
         verb = verbOf(sql.toString());
         const bool readOnly = site == QLatin1String("ssZYRReport");
-        if (verb != QLatin1String("SELECT") && (readOnly || (verb != QLatin1String("INSERT") &&
-                                                             verb != QLatin1String("UPDATE") &&
-                                                             verb != QLatin1String("DELETE"))))
+        if (verb != QLatin1String("SELECT") &&
+            (readOnly || (verb != QLatin1String("INSERT") && verb != QLatin1String("UPDATE") &&
+                          verb != QLatin1String("DELETE"))))
             throw Failure{403, QStringLiteral("Comando não permitido no site %1: %2").arg(site, verb)};
 
         QJsonObject answer;
@@ -73,10 +75,13 @@ void TWebQueryService::handle(const httplib::Request &req, httplib::Response &re
             throw;
         }
         answer.insert(QStringLiteral("ok"), true);
-        m_log.write(QStringLiteral("REQ %1 %2 ok linhas=%3").arg(site, verb).arg(answer.value(QStringLiteral("rows")).toArray().size()));
+        m_log.write(QStringLiteral("REQ %1 %2 ok linhas=%3")
+                        .arg(site, verb)
+                        .arg(answer.value(QStringLiteral("rows")).toArray().size()));
         replyJson(res, 200, answer);
     } catch (const Failure &f) {
-        m_log.write(QStringLiteral("REQ %1 %2 %3 %4").arg(site, verb).arg(f.status).arg(singleLine(f.message)));
+        m_log.write(
+            QStringLiteral("REQ %1 %2 %3 %4").arg(site, verb).arg(f.status).arg(singleLine(f.message)));
         replyJson(res, f.status, {{QStringLiteral("ok"), false}, {QStringLiteral("error"), f.message}});
     } catch (const TMariaDbError &e) {
         const QString message = QString::fromUtf8(e.what());

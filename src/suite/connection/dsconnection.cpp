@@ -2,10 +2,10 @@
 
 #include "conexaobanco.h"
 
+#include <httplib.h>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <httplib.h>
 
 namespace {
 const QString kHostName = QStringLiteral("HostName");
@@ -133,6 +133,7 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
     cli.set_read_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
     cli.set_write_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
     cli.set_keep_alive(false);
+    cli.set_tcp_nodelay(true);
 
     httplib::Headers headers;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -147,8 +148,9 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
                         "application/json; charset=utf-8");
     if (!res) {
         const int number = socketErrorOf(res.error(), clock.elapsed(), connectMs, communicationMs);
-        const QString detail = QStringLiteral("(%1:%2, %3)")
-                                   .arg(params.value(kHostName), params.value(kPort), methodName(className, method));
+        const QString detail =
+            QStringLiteral("(%1:%2, %3)")
+                .arg(params.value(kHostName), params.value(kPort), methodName(className, method));
         kelmo_dsconnection_raise_socket_error(number, detail.toUtf8().constData());
     }
 
@@ -163,7 +165,8 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
                                       .arg(res->status)
                                       .arg(methodName(className, method)));
     }
-    if (perr.error != QJsonParseError::NoError || !reply.isObject() || !obj.contains(QStringLiteral("result")))
+    if (perr.error != QJsonParseError::NoError || !reply.isObject() ||
+        !obj.contains(QStringLiteral("result")))
         throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.")
                                       .arg(methodName(className, method)));
     return obj.value(QStringLiteral("result"));

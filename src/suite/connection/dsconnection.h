@@ -2,12 +2,12 @@
 
 #include "exception.h"
 
+#include <mutex>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <mutex>
 
 // Name of the exported function every transport failure of the application-server connection
 // is raised from. The global exception handler looks for it in the call stack of a socket error

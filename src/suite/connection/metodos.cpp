@@ -1,7 +1,7 @@
 #include "metodos.h"
 
-#include <QStringList>
 #include <memory>
+#include <QStringList>
 
 TDSMetodosClient::TDSMetodosClient(TSQLConnectionZYR *connection, QString serverClass)
     : m_connection(connection), m_serverClass(std::move(serverClass))

@@ -2,11 +2,11 @@
 
 #include "dsconnection.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QString>
-#include <optional>
 
 // Base of the method clients: a client is created for one use over a connection it does not own.
 // Every call raises EDSMetodoServidor (failed on the server), EIdSocketError (transport) or

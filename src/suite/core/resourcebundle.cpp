@@ -70,7 +70,7 @@ void TResourceBundle::close()
     m_index.clear();
 }
 
-QString TResourceBundle::findResource(const QString &name, const QString &type) const
+QString TResourceBundle::resourcePath(const QString &name, const QString &type) const
 {
     const auto byType = m_index.constFind(type.toUpper());
     if (byType == m_index.cend())
@@ -80,7 +80,7 @@ QString TResourceBundle::findResource(const QString &name, const QString &type) 
 
 QByteArray TResourceBundle::resourceData(const QString &name, const QString &type) const
 {
-    const QString path = findResource(name, type);
+    const QString path = resourcePath(name, type);
     if (path.isEmpty())
         return {};
     QFile file(path);
@@ -96,7 +96,8 @@ QStringList TResourceBundle::resourceNames(const QString &type) const
 
 QImage TResourceBundle::loadImage(const QString &name, const QString &type) const
 {
-    const QStringList types = type.isEmpty() ? QStringList{Bitmap, Png, Jpg, RcData} : QStringList{type.toUpper()};
+    const QStringList types =
+        type.isEmpty() ? QStringList{Bitmap, Png, Jpg, RcData} : QStringList{type.toUpper()};
     for (const QString &t : types) {
         const QByteArray data = resourceData(name, t);
         if (!data.isEmpty())

@@ -32,8 +32,14 @@ public:
     static inline const QString RcData = QStringLiteral("RCDATA");
 
     // The two libraries of the program folder.
-    static QString standardLibraryFile() { return TProgramFolder::file(QStringLiteral("dll/DllPadroes.rcc")); }
-    static QString wallpaperLibraryFile() { return TProgramFolder::file(QStringLiteral("dll/wallpaper.rcc")); }
+    static QString standardLibraryFile()
+    {
+        return TProgramFolder::file(QStringLiteral("dll/DllPadroes.rcc"));
+    }
+    static QString wallpaperLibraryFile()
+    {
+        return TProgramFolder::file(QStringLiteral("dll/wallpaper.rcc"));
+    }
 
     TResourceBundle() = default;
     explicit TResourceBundle(const QString &file) { open(file); }
@@ -48,10 +54,13 @@ public:
     QString fileName() const { return m_file; }
     QString errorString() const { return m_error; }
 
-    // Resource path (":/...") of the picture, or empty when the bundle has none of that
-    // name and type (or is not open).
-    QString findResource(const QString &name, const QString &type) const;
-    bool hasResource(const QString &name, const QString &type) const { return !findResource(name, type).isEmpty(); }
+    // Whether the bundle has a picture of that name and type (false when it is not open).
+    bool findResource(const QString &name, const QString &type) const
+    {
+        return !resourcePath(name, type).isEmpty();
+    }
+    // Its path in the resource system (":/..."), empty when there is none.
+    QString resourcePath(const QString &name, const QString &type) const;
     QByteArray resourceData(const QString &name, const QString &type) const;
 
     // Names stored under type, in the bundle's order (not sorted).
@@ -67,6 +76,6 @@ private:
     QString m_root; // map root of the registration, empty while closed
     QString m_error;
     QStringList m_types;
-    QHash<QString, QStringList> m_names;           // type -> names as stored
+    QHash<QString, QStringList> m_names;             // type -> names as stored
     QHash<QString, QHash<QString, QString>> m_index; // type -> lower-case name -> resource path
 };

@@ -33,7 +33,8 @@ QImage blank(QSize size)
 
 void drawCentred(QPainter &p, const QImage &image, const QRectF &box)
 {
-    p.drawImage(QPointF(box.center().x() - image.width() / 2.0, box.center().y() - image.height() / 2.0), image);
+    p.drawImage(QPointF(box.center().x() - image.width() / 2.0, box.center().y() - image.height() / 2.0),
+                image);
 }
 
 // A soft shadow under a rounded card: a few widening, fading outlines.
@@ -45,7 +46,8 @@ void drawShadow(QPainter &p, const QRectF &card, qreal radius, int spread, int a
         const qreal grow = i;
         QColor c(10, 20, 40, alpha / (i + 1));
         p.setBrush(c);
-        p.drawRoundedRect(card.adjusted(-grow * 0.6, -grow * 0.2, grow * 0.6, grow), radius + grow, radius + grow);
+        p.drawRoundedRect(card.adjusted(-grow * 0.6, -grow * 0.2, grow * 0.6, grow), radius + grow,
+                          radius + grow);
     }
     p.restore();
 }
@@ -169,8 +171,11 @@ QImage Artist::badge(const QString &spec, const QColor &colour, int size)
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), radius, radius);
     const int design = size >= 48 ? 32 : 16;
-    // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp.
-    const int px = size >= 48 ? qRound(size * 0.56) : 16;
+    // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp; letters carry
+    // no margin of their own and get one here.
+    int px = size >= 48 ? qRound(size * 0.56) : 16;
+    if (spec.startsWith(QLatin1String("text:")))
+        px = qRound(box.width() * (size <= 16 ? 0.8 : 0.62));
     const QImage g = glyph(spec, design, px, Qt::white);
     drawCentred(p, g, box);
     return image;
@@ -228,7 +233,8 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     // Long captions go to two lines and a smaller size rather than being cut.
     for (qreal pt = 10.5; pt >= 7.5; pt -= 0.5) {
         font = artworkFont(pt * k, QFont::Bold);
-        const QRectF need = QFontMetricsF(font).boundingRect(textBox, Qt::AlignHCenter | Qt::TextWordWrap, caption);
+        const QRectF need =
+            QFontMetricsF(font).boundingRect(textBox, Qt::AlignHCenter | Qt::TextWordWrap, caption);
         if (need.height() <= textBox.height() && need.width() <= textBox.width())
             break;
     }
@@ -240,7 +246,8 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     return image;
 }
 
-QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background, const QColor &colour)
+QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
+                       const QColor &colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -303,10 +310,10 @@ void Artist::drawCrest(QPainter &p, const QRectF &box, const QColor &colour)
     shield.moveTo(box.left() + w * 0.12, box.top() + h * 0.1);
     shield.lineTo(box.right() - w * 0.12, box.top() + h * 0.1);
     shield.lineTo(box.right() - w * 0.12, box.top() + h * 0.5);
-    shield.cubicTo(box.right() - w * 0.12, box.top() + h * 0.75, box.center().x() + w * 0.12, box.top() + h * 0.86,
-                   box.center().x(), box.bottom() - h * 0.04);
-    shield.cubicTo(box.center().x() - w * 0.12, box.top() + h * 0.86, box.left() + w * 0.12, box.top() + h * 0.75,
-                   box.left() + w * 0.12, box.top() + h * 0.5);
+    shield.cubicTo(box.right() - w * 0.12, box.top() + h * 0.75, box.center().x() + w * 0.12,
+                   box.top() + h * 0.86, box.center().x(), box.bottom() - h * 0.04);
+    shield.cubicTo(box.center().x() - w * 0.12, box.top() + h * 0.86, box.left() + w * 0.12,
+                   box.top() + h * 0.75, box.left() + w * 0.12, box.top() + h * 0.5);
     shield.closeSubpath();
     p.setPen(QPen(colour, qMax(1.0, w * 0.06), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);

@@ -27,9 +27,9 @@ private:
 // type and crest.
 struct SceneSpec
 {
-    QString look;  // "kelmo", "novovisual" or "treinamento"
-    int year = 0;  // 0: a picture without a year
-    int type = 0;  // 0: any type
+    QString look; // "kelmo", "novovisual" or "treinamento"
+    int year = 0; // 0: a picture without a year
+    int type = 0; // 0: any type
     bool crest = false;
     bool classic = false; // the older, flatter drawing used up to 2018
 };
@@ -52,7 +52,8 @@ public:
     QImage tile(const QString &spec, const QColor &colour, const QString &caption, int size, bool hot);
     // A glyph on a solid background of the whole picture (the search popup takes its panel
     // colour from such a picture).
-    QImage onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background, const QColor &colour);
+    QImage onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
+                   const QColor &colour);
     QImage closeHot(int size);
     QImage placeholder(int size);
 

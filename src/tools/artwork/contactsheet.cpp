@@ -13,7 +13,8 @@ struct Cell
 };
 } // namespace
 
-bool writeContactSheet(const QString &bundleFile, const QStringList &names, const QString &out, QString *error)
+bool writeContactSheet(const QString &bundleFile, const QStringList &names, const QString &out,
+                       QString *error)
 {
     TResourceBundle bundle;
     if (!bundle.open(bundleFile)) {

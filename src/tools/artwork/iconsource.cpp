@@ -6,8 +6,9 @@
 #include <QSvgRenderer>
 
 namespace {
-const QStringList kContexts = {QStringLiteral("actions"), QStringLiteral("status"), QStringLiteral("places"),
-                               QStringLiteral("devices"), QStringLiteral("emblems"), QStringLiteral("preferences"),
+const QStringList kContexts = {QStringLiteral("actions"),   QStringLiteral("status"),
+                               QStringLiteral("places"),    QStringLiteral("devices"),
+                               QStringLiteral("emblems"),   QStringLiteral("preferences"),
                                QStringLiteral("mimetypes"), QStringLiteral("categories")};
 const QList<int> kSizes = {16, 22, 32, 64};
 } // namespace
@@ -17,9 +18,8 @@ QString IconSource::find(const QString &name, int designSize) const
     // The wanted size first, then the others from near to far: a glyph drawn on its own grid
     // stays crisp when scaled by whole factors.
     QList<int> order = kSizes;
-    std::sort(order.begin(), order.end(), [designSize](int a, int b) {
-        return std::abs(a - designSize) < std::abs(b - designSize);
-    });
+    std::sort(order.begin(), order.end(),
+              [designSize](int a, int b) { return std::abs(a - designSize) < std::abs(b - designSize); });
     for (int size : order) {
         for (const QString &context : kContexts) {
             const QString path =

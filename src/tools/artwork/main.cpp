@@ -10,6 +10,7 @@
 #include "contactsheet.h"
 #include "render.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
-#include <cstdio>
 
 namespace {
 int fail(const QStringList &errors)
@@ -81,9 +81,9 @@ int build(const QCommandLineParser &args)
             writer.setQuality(90);
         const QImage image = jpeg ? pic.image.convertToFormat(QImage::Format_RGB32) : pic.image;
         if (pic.image.isNull() || !writer.write(image)) {
-            errors << QStringLiteral("%1 %2: %3").arg(pic.type, pic.name,
-                                                      pic.image.isNull() ? QStringLiteral("nothing drawn")
-                                                                         : writer.errorString());
+            errors << QStringLiteral("%1 %2: %3")
+                          .arg(pic.type, pic.name,
+                               pic.image.isNull() ? QStringLiteral("nothing drawn") : writer.errorString());
             return;
         }
         qrc += QStringLiteral("  <file alias=\"%1/%2\">%3</file>\n")
@@ -123,7 +123,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser args;
     args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or sheet"));
-    for (const char *option : {"manifest", "icons", "work", "qrc", "depfile", "target", "bundle", "out", "names"})
+    for (const char *option :
+         {"manifest", "icons", "work", "qrc", "depfile", "target", "bundle", "out", "names"})
         args.addOption(QCommandLineOption(QString::fromLatin1(option), QString(), QStringLiteral("value")));
     args.process(app);
     const QString command = args.positionalArguments().value(0);
@@ -135,8 +136,10 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("sheet")) {
         QString error;
-        const QStringList names = args.value(QStringLiteral("names")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (!writeContactSheet(args.value(QStringLiteral("bundle")), names, args.value(QStringLiteral("out")), &error))
+        const QStringList names =
+            args.value(QStringLiteral("names")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!writeContactSheet(args.value(QStringLiteral("bundle")), names, args.value(QStringLiteral("out")),
+                               &error))
             return fail({error});
         return 0;
     }

@@ -14,7 +14,10 @@ struct ManifestEntry
     QHash<QString, QString> args;
     int line = 0;
 
-    QString arg(const QString &key, const QString &fallback = QString()) const { return args.value(key, fallback); }
+    QString arg(const QString &key, const QString &fallback = QString()) const
+    {
+        return args.value(key, fallback);
+    }
 };
 
 struct Manifest

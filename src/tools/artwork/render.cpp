@@ -56,14 +56,17 @@ void renderEntry(const ManifestEntry &e, Artist &artist, const Palette &palette,
         const QColor normal = colour(QStringLiteral("colour"), QStringLiteral("ink"));
         const QColor hot = custom ? normal.lighter(125) : palette[QStringLiteral("hot")];
         sink({type, e.name, artist.toolbar(glyph, normal)});
-        sink({type, e.name + QStringLiteral("_D"), artist.toolbar(glyph, palette[QStringLiteral("disabled")])});
+        sink({type, e.name + QStringLiteral("_D"),
+              artist.toolbar(glyph, palette[QStringLiteral("disabled")])});
         sink({type, e.name + QStringLiteral("_H"), artist.toolbar(glyph, hot)});
     } else if (e.kind == QLatin1String("badge")) {
-        sink({type, e.name, artist.badge(glyph, colour(QStringLiteral("colour"), QStringLiteral("brand")),
-                                         number(QStringLiteral("size"), 24))});
+        sink({type, e.name,
+              artist.badge(glyph, colour(QStringLiteral("colour"), QStringLiteral("brand")),
+                           number(QStringLiteral("size"), 24))});
     } else if (e.kind == QLatin1String("glyph")) {
         const int size = number(QStringLiteral("size"), 16);
-        sink({type, e.name, artist.glyph(glyph, size, size, colour(QStringLiteral("colour"), QStringLiteral("ink")))});
+        sink({type, e.name,
+              artist.glyph(glyph, size, size, colour(QStringLiteral("colour"), QStringLiteral("ink")))});
     } else if (e.kind == QLatin1String("tile")) {
         const QColor c = colour(QStringLiteral("colour"), QStringLiteral("brand"));
         const QString caption = e.arg(QStringLiteral("caption"));
@@ -80,22 +83,28 @@ void renderEntry(const ManifestEntry &e, Artist &artist, const Palette &palette,
     } else if (e.kind == QLatin1String("placeholder")) {
         sink({type, e.name, artist.placeholder(number(QStringLiteral("size"), 24))});
     } else if (e.kind == QLatin1String("toast")) {
-        sink({type, e.name, artist.toastBackground(parseSize(e.arg(QStringLiteral("size")), QSize(310, 134), errors, where))});
+        sink({type, e.name,
+              artist.toastBackground(
+                  parseSize(e.arg(QStringLiteral("size")), QSize(310, 134), errors, where))});
     } else if (e.kind == QLatin1String("mascot")) {
-        sink({type, e.name, artist.mascot(number(QStringLiteral("size"), 96), colour(QStringLiteral("colour"), QStringLiteral("brand")))});
+        sink({type, e.name,
+              artist.mascot(number(QStringLiteral("size"), 96),
+                            colour(QStringLiteral("colour"), QStringLiteral("brand")))});
     } else if (e.kind == QLatin1String("theme")) {
-        const QImage image = themePreview(e.arg(QStringLiteral("style")), e.arg(QStringLiteral("scheme")),
-                                          e.arg(QStringLiteral("caption")),
-                                          parseSize(e.arg(QStringLiteral("size")), QSize(440, 290), errors, where));
+        const QImage image = themePreview(
+            e.arg(QStringLiteral("style")), e.arg(QStringLiteral("scheme")), e.arg(QStringLiteral("caption")),
+            parseSize(e.arg(QStringLiteral("size")), QSize(440, 290), errors, where));
         if (image.isNull())
-            *errors << QStringLiteral("%1: widget style %2 not available").arg(where, e.arg(QStringLiteral("style")));
+            *errors << QStringLiteral("%1: widget style %2 not available")
+                           .arg(where, e.arg(QStringLiteral("style")));
         else
             sink({type, e.name, image});
     } else if (e.kind == QLatin1String("splash") || e.kind == QLatin1String("fundo")) {
         const bool splash = e.kind == QLatin1String("splash");
         const QList<int> years = parseNumberList(e.arg(QStringLiteral("years")), errors);
         const QList<int> types = parseNumberList(e.arg(QStringLiteral("types")), errors);
-        const QList<int> crests = parseNumberList(e.arg(QStringLiteral("crests"), QStringLiteral("0")), errors);
+        const QList<int> crests =
+            parseNumberList(e.arg(QStringLiteral("crests"), QStringLiteral("0")), errors);
         QList<QSize> sizes;
         for (const QString &s : e.arg(QStringLiteral("sizes"), splash ? QStringLiteral("640x380") : QString())
                                     .split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -113,14 +122,16 @@ void renderEntry(const ManifestEntry &e, Artist &artist, const Palette &palette,
                             name += QString::number(year);
                         if (!splash) {
                             name += QLatin1Char('_');
-                            name += year > 0 ? padded(size.width()) + QLatin1Char('x') + padded(size.height())
-                                             : lastFour(size.width()) + QLatin1Char('x') + lastFour(size.height());
+                            name += year > 0
+                                        ? padded(size.width()) + QLatin1Char('x') + padded(size.height())
+                                        : lastFour(size.width()) + QLatin1Char('x') + lastFour(size.height());
                         }
                         if (t > 0)
                             name += QStringLiteral("_%1_%2").arg(t).arg(crest);
-                        SceneSpec scene{e.arg(QStringLiteral("look"), QStringLiteral("kelmo")), year, t, crest > 0,
-                                        year > 0 && year <= 2018};
-                        const QImage image = splash ? artist.splash(scene, size) : artist.background(scene, size);
+                        SceneSpec scene{e.arg(QStringLiteral("look"), QStringLiteral("kelmo")), year, t,
+                                        crest > 0, year > 0 && year <= 2018};
+                        const QImage image =
+                            splash ? artist.splash(scene, size) : artist.background(scene, size);
                         sink({e.arg(QStringLiteral("type"), QStringLiteral("PNG")), name, image});
                     }
     } else {

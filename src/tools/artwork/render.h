@@ -3,9 +3,9 @@
 #include "artist.h"
 #include "manifest.h"
 
+#include <functional>
 #include <QImage>
 #include <QString>
-#include <functional>
 
 struct Picture
 {

@@ -16,7 +16,8 @@ struct Scheme
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+                            a.blueF() + (b.blueF() - a.blueF()) * t,
+                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QColor alpha(QColor c, int a)
@@ -147,10 +148,12 @@ QImage Artist::splash(const SceneSpec &s, QSize size)
 
     const QRectF mono(48 * k, 104 * k, 62 * k, 62 * k);
     drawMonogram(p, mono, QColor(255, 255, 255, 240), c.dark);
-    fillText(p, QStringLiteral("Kelmo"), artworkFont(54 * k, QFont::Bold), QPointF(mono.right() + 18 * k, mono.bottom() - 8 * k),
-             Qt::white);
-    const QString tagline = training ? QStringLiteral("Ambiente de treinamento") : QStringLiteral("Gestão contábil integrada");
-    fillText(p, tagline, artworkFont(16 * k), QPointF(mono.left(), mono.bottom() + 42 * k), QColor(255, 255, 255, 215));
+    fillText(p, QStringLiteral("Kelmo"), artworkFont(54 * k, QFont::Bold),
+             QPointF(mono.right() + 18 * k, mono.bottom() - 8 * k), Qt::white);
+    const QString tagline =
+        training ? QStringLiteral("Ambiente de treinamento") : QStringLiteral("Gestão contábil integrada");
+    fillText(p, tagline, artworkFont(16 * k), QPointF(mono.left(), mono.bottom() + 42 * k),
+             QColor(255, 255, 255, 215));
     p.fillRect(QRectF(mono.left(), mono.bottom() + 58 * k, 56 * k, 3 * k), c.accent);
     if (training) {
         const QRectF pill(mono.left(), mono.top() - 42 * k, 74 * k, 24 * k);
@@ -165,7 +168,8 @@ QImage Artist::splash(const SceneSpec &s, QSize size)
 
     p.fillRect(QRectF(0, H - 40 * k, W, 40 * k), QColor(0, 0, 0, 46));
     p.fillRect(QRectF(0, H - 40 * k, W, 1 * k), QColor(255, 255, 255, 30));
-    const QString footer = s.year > 0 ? QStringLiteral("ZYR Sistemas  ·  %1").arg(s.year) : QStringLiteral("ZYR Sistemas");
+    const QString footer =
+        s.year > 0 ? QStringLiteral("ZYR Sistemas  ·  %1").arg(s.year) : QStringLiteral("ZYR Sistemas");
     fillText(p, footer, artworkFont(11 * k), QPointF(mono.left(), H - 16 * k), QColor(255, 255, 255, 185));
     fillText(p, QStringLiteral("Carregando..."), artworkFont(11 * k), QPointF(W - 26 * k, H - 16 * k),
              QColor(255, 255, 255, 150), Qt::AlignRight);
@@ -200,8 +204,8 @@ QImage Artist::background(const SceneSpec &s, QSize size)
     const qreal groupWidth = monoSide + 36 * k + wordWidth;
     const QPointF origin((W - groupWidth) / 2, H * 0.42 - monoSide / 2);
     drawMonogram(p, QRectF(origin, QSizeF(monoSide, monoSide)), alpha(c.dark, 20), alpha(Qt::white, 120));
-    fillText(p, QStringLiteral("Kelmo"), word, QPointF(origin.x() + monoSide + 36 * k, origin.y() + monoSide - 22 * k),
-             alpha(c.dark, 20));
+    fillText(p, QStringLiteral("Kelmo"), word,
+             QPointF(origin.x() + monoSide + 36 * k, origin.y() + monoSide - 22 * k), alpha(c.dark, 20));
     if (training) {
         const QImage tv = glyph(QStringLiteral("video-television"), 32, qRound(96 * k), alpha(c.accent, 90));
         p.drawImage(QPointF(W / 2 - tv.width() / 2.0, origin.y() - 150 * k), tv);
@@ -211,8 +215,8 @@ QImage Artist::background(const SceneSpec &s, QSize size)
     if (s.crest)
         drawCrest(p, QRectF(W - 190 * k, 40 * k, 140 * k, 140 * k), alpha(c.dark, 36));
     if (s.year > 0)
-        fillText(p, QStringLiteral("Kelmo %1").arg(s.year), artworkFont(18 * k), QPointF(W - 30 * k, H - 24 * k),
-                 alpha(c.dark, 80), Qt::AlignRight);
+        fillText(p, QStringLiteral("Kelmo %1").arg(s.year), artworkFont(18 * k),
+                 QPointF(W - 30 * k, H - 24 * k), alpha(c.dark, 80), Qt::AlignRight);
     return image;
 }
 
@@ -273,7 +277,9 @@ QImage Artist::mascot(int size, const QColor &colour)
     }
     QPen line(Qt::white, s * 0.035, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(line);
-    const QPointF pts[] = {{s * 0.22, base - s * 0.24}, {s * 0.42, base - s * 0.32}, {s * 0.56, base - s * 0.28},
+    const QPointF pts[] = {{s * 0.22, base - s * 0.24},
+                           {s * 0.42, base - s * 0.32},
+                           {s * 0.56, base - s * 0.28},
                            {s * 0.76, base - s * 0.44}};
     p.drawPolyline(pts, 4);
     p.setPen(Qt::NoPen);

@@ -82,8 +82,8 @@ QWidget *sampleScreen(QStyle *style, const QPalette &pal)
 
     auto *table = new QTableWidget(4, 2);
     table->setHorizontalHeaderLabels({QStringLiteral("Conta"), QStringLiteral("Saldo")});
-    const char *rows[][2] = {{"Caixa", "12.450,00"}, {"Bancos", "88.120,35"}, {"Clientes", "41.900,10"},
-                             {"Estoques", "9.310,00"}};
+    const char *rows[][2] = {
+        {"Caixa", "12.450,00"}, {"Bancos", "88.120,35"}, {"Clientes", "41.900,10"}, {"Estoques", "9.310,00"}};
     for (int r = 0; r < 4; ++r)
         for (int col = 0; col < 2; ++col)
             table->setItem(r, col, new QTableWidgetItem(QString::fromUtf8(rows[r][col])));

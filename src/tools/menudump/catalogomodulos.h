@@ -13,7 +13,11 @@ struct TModuloCatalogo
     QString classeForm;
 };
 
-enum class TVarianteFinanceiro { Contabilidade, Servico };
+enum class TVarianteFinanceiro
+{
+    Contabilidade,
+    Servico
+};
 
 // The fifteen modules, in the order of the module selector.
 QList<TModuloCatalogo> catalogoModulos(TVarianteFinanceiro financeiro = TVarianteFinanceiro::Contabilidade);

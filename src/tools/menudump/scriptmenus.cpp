@@ -3,9 +3,9 @@
 #include "classregistry.h"
 #include "exception.h"
 
+#include <memory>
 #include <QMenuBar>
 #include <QWidget>
-#include <memory>
 
 QString literalSql(const QString &texto)
 {

@@ -1,0 +1,144 @@
+#include "kelmoclock.h"
+#include "tsplashmodulos.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Nomes = QList<TSplashRecurso>;
+Q_DECLARE_METATYPE(TSplashRecurso)
+
+class TstSplash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resourceNames_data()
+    {
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("brasao");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<QString>("personalizado");
+        QTest::addColumn<QStringList>("esperado"); // name:type, in order
+        QTest::newRow("2013: base names only")
+            << 2013 << 1 << 0 << false << QString()
+            << QStringList{"iSplashScreenKelmo:PNG", "iSplashScreenKelmo:JPG"};
+        QTest::newRow("2018: JPG by year down to 2014")
+            << 2018 << 1 << 0 << false << QString()
+            << QStringList{"iSplashScreenKelmo2018:JPG", "iSplashScreenKelmo2017:JPG", "iSplashScreenKelmo2016:JPG",
+                           "iSplashScreenKelmo2015:JPG", "iSplashScreenKelmo2014:JPG", "iSplashScreenKelmo:PNG",
+                           "iSplashScreenKelmo:JPG"};
+        QTest::newRow("2019 old visual: type and crest")
+            << 2019 << 1 << 0 << false << QString()
+            << QStringList{"iSplashScreenKelmo2019_1_0:PNG", "iSplashScreenKelmo2018:JPG", "iSplashScreenKelmo2017:JPG",
+                           "iSplashScreenKelmo2016:JPG", "iSplashScreenKelmo2015:JPG", "iSplashScreenKelmo2014:JPG",
+                           "iSplashScreenKelmo:PNG", "iSplashScreenKelmo:JPG"};
+    }
+    void resourceNames()
+    {
+        QFETCH(int, ano);
+        QFETCH(int, tipo);
+        QFETCH(int, brasao);
+        QFETCH(bool, novo);
+        QFETCH(QString, personalizado);
+        QFETCH(QStringList, esperado);
+        QStringList got;
+        for (const TSplashRecurso &r : TSplashModulos::NomesRecursos(ano, tipo, brasao, novo, personalizado))
+            got << r.nome + QLatin1Char(':') + r.tipo;
+        QCOMPARE(got, esperado);
+    }
+
+    void firstNameTried_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("brasao");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<QString>("primeiro");
+        QTest::newRow("new visual, type 1") << 1 << 0 << true << "iSplashScreenNovoVisual2024:PNG";
+        QTest::newRow("new visual, type 3, 2 crests") << 3 << 2 << true << "iSplashScreenNovoVisual2024_3_1:PNG";
+        QTest::newRow("old visual, type 1, no crest") << 1 << 0 << false << "iSplashScreenKelmo2024_1_0:PNG";
+        QTest::newRow("negative crest count") << 2 << -1 << false << "iSplashScreenKelmo2024_2_0:PNG";
+    }
+    void firstNameTried()
+    {
+        QFETCH(int, tipo);
+        QFETCH(int, brasao);
+        QFETCH(bool, novo);
+        QFETCH(QString, primeiro);
+        const auto nomes = TSplashModulos::NomesRecursos(2024, tipo, brasao, novo, QString());
+        QCOMPARE(nomes.first().nome + QLatin1Char(':') + nomes.first().tipo, primeiro);
+        QCOMPARE(nomes.size(), 2024 - 2014 + 1 + 2);
+    }
+
+    void personalisedNameSkipsYears()
+    {
+        const auto nomes = TSplashModulos::NomesRecursos(2024, 1, 1, true, QStringLiteral("ACME"));
+        QCOMPARE(nomes, (Nomes{{QStringLiteral("iSplashScreenACME"), QStringLiteral("PNG")},
+                               {QStringLiteral("iSplashScreenACME"), QStringLiteral("JPG")}}));
+    }
+
+    void missingBundleGivesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TSplashModulos::MontaImagem(dir.path(), 1, 0, false, QString()).isNull());
+    }
+
+    void picturesFromTheBundle()
+    {
+        // The program folder of the build holds the generated bundle.
+        const QString pasta = qEnvironmentVariable("KELMO_DIST_DIR");
+        TKelmoClock::setNow(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        const QImage img = TSplashModulos::MontaImagem(pasta, 1, 0, true, QString());
+        TKelmoClock::setNow({});
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.format(), QImage::Format_RGB32);
+    }
+
+    void serverPicture()
+    {
+        QImage origem(7, 5, QImage::Format_RGB32);
+        origem.fill(QColor(10, 200, 30));
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        origem.save(&buf, "PNG");
+        QStringList valores;
+        for (char c : png)
+            valores << QString::number(uchar(c));
+        // Blanks are ignored; values past the count are not read.
+        const QString texto = valores.join(QStringLiteral(", ")) + QStringLiteral(",1,2,3");
+        const QImage img = ImagemDoServidor(QJsonArray{texto, int(png.size())});
+        QCOMPARE(img.size(), QSize(7, 5));
+        QCOMPARE(img.pixelColor(3, 2), QColor(10, 200, 30));
+        QVERIFY(ImagemDoServidor(QJsonArray{QStringLiteral("1,2,3"), 3}).isNull());
+        QVERIFY(ImagemDoServidor(QJsonArray{}).isNull());
+    }
+
+    void splashFileIsReplacedWithoutLeftovers()
+    {
+        QTemporaryDir dir;
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        TSplashModulos::Grava(dir.path(), img);
+        img.fill(Qt::blue);
+        TSplashModulos::Grava(dir.path(), img);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("splash.bmp")});
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("splash.bmp"))).pixelColor(1, 1), QColor(Qt::blue));
+
+        // A target that cannot be replaced (a folder in its place) keeps no temporary file behind.
+        QTemporaryDir bloqueado;
+        QDir().mkpath(bloqueado.filePath(QStringLiteral("splash.bmp")));
+        TSplashModulos::Grava(bloqueado.path(), img);
+        QCOMPARE(QDir(bloqueado.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("splash.bmp")});
+        // A null picture writes nothing.
+        QTemporaryDir vazio;
+        TSplashModulos::Grava(vazio.path(), QImage());
+        QVERIFY(QDir(vazio.path()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstSplash)
+#include "tst_splash.moc"
