@@ -24,9 +24,9 @@ const QStringList SemTela = {QStringLiteral("TfrCalculoRescisaoComplementar"),
                              QStringLiteral("TfrApuracaoDifal"), QStringLiteral("TfrConsolidacaoGrupo"),
                              QStringLiteral("Tfr")};
 
-QList<TModuloCatalogo> todosOsModulos()
+QList<TModuloMenu> todosOsModulos()
 {
-    QList<TModuloCatalogo> modulos = catalogoModulos();
+    QList<TModuloMenu> modulos = catalogoModulos();
     modulos.append(catalogoModulos(TVarianteFinanceiro::Servico).at(6));
     return modulos;
 }
@@ -97,7 +97,7 @@ void TstModulos::initTestCase()
     TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
     // As the shell does: the finance base before its variants.
     TClassesKelmoBase::LoadPackage(QStringLiteral("LibFinance"));
-    for (const TModuloCatalogo &modulo : todosOsModulos())
+    for (const TModuloMenu &modulo : todosOsModulos())
         TClassesKelmoBase::LoadPackage(modulo.biblioteca);
 }
 
@@ -174,7 +174,7 @@ void TstModulos::bibliotecaRegistraFormPrincipal_data()
 {
     QTest::addColumn<QString>("biblioteca");
     QTest::addColumn<QString>("classe");
-    for (const TModuloCatalogo &modulo : todosOsModulos())
+    for (const TModuloMenu &modulo : todosOsModulos())
         QTest::newRow(qPrintable(modulo.classeForm)) << modulo.biblioteca << modulo.classeForm;
     QTest::newRow("TfrFinanceiro") << "LibFinance"
                                    << "TfrFinanceiro";
@@ -203,7 +203,7 @@ void TstModulos::bibliotecaRegistraFormPrincipal()
 
 void TstModulos::bibliotecaAusente()
 {
-    TModuloCatalogo ausente = catalogoModulos().first();
+    TModuloMenu ausente = catalogoModulos().first();
     ausente.biblioteca = QStringLiteral("LibInexistente");
     try {
         leMenuModulo(ausente);
@@ -212,7 +212,7 @@ void TstModulos::bibliotecaAusente()
         QVERIFY2(e.Message().contains(QStringLiteral("LibInexistente")), qPrintable(e.Message()));
     }
 
-    TModuloCatalogo semForm = catalogoModulos().first();
+    TModuloMenu semForm = catalogoModulos().first();
     semForm.classeForm = QStringLiteral("TfrNaoExiste");
     QVERIFY_THROWS_EXCEPTION(EPackageError, leMenuModulo(semForm));
 }
@@ -224,7 +224,7 @@ void TstModulos::itensProcurados_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("visivel");
 
-    for (const TModuloCatalogo &modulo : todosOsModulos()) {
+    for (const TModuloMenu &modulo : todosOsModulos()) {
         const QString &c = modulo.classeForm;
         for (const char *item :
              {"Maximizar", "Horizontal", "Vertical", "Cascata", "Padrão", "Multimonitores"})
@@ -367,7 +367,7 @@ void TstModulos::telasDasEntradas()
     QVERIFY(!empresas.isEmpty());
 
     int abertas = 0;
-    for (const TModuloCatalogo &modulo : todosOsModulos()) {
+    for (const TModuloMenu &modulo : todosOsModulos()) {
         const auto form = criaForm(modulo.classeForm);
         QVERIFY(form);
         for (const TEntradaMenu &entrada : entradasDoMenu(form->findChild<QMenuBar *>())) {
@@ -430,7 +430,7 @@ void TstModulos::tmenuIgualAosMenus()
     QVERIFY(banco.isValid());
 
     QStringList esperadas, sistemasEsperados;
-    for (const TModuloCatalogo &modulo : catalogoModulos()) {
+    for (const TModuloMenu &modulo : catalogoModulos()) {
         sistemasEsperados.append(
             QStringLiteral("%1|%2|%3").arg(modulo.codSis).arg(modulo.descricao).arg(modulo.ordem));
         for (const TEntradaMenu &e : leMenuModulo(modulo).entradas)

@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
 
     QList<TMenuModulo> menus;
     try {
-        for (const TModuloCatalogo &modulo : catalogoModulos(financeiro))
+        for (const TModuloMenu &modulo : catalogoModulos(financeiro))
             menus.append(leMenuModulo(modulo));
     } catch (const Exception &e) {
         std::fprintf(stderr, "kelmo-menudump: %s\n", qPrintable(e.Message()));
