@@ -10,6 +10,7 @@
 #include "programfolder.h"
 #include "saida.h"
 #include "tfrsenhausuario.h"
+#include "utilforms.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,6 +62,7 @@ TfrKelmo::~TfrKelmo()
 void TfrKelmo::FormCreate()
 {
     TControleNomeSistema::substituiSistemaEmComponente(this);
+    TUtilForms_ZYR::setMdiArea(m_mdi);
     m_initKelmo = std::make_unique<TInitPacotes>();
     frKelmo = this;
     KelmoHandles::setHandleDaJanela(&FZYR);
