@@ -10,6 +10,7 @@
 #include <cstdio>
 
 using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
+using EnviaZYRAPPCLOSEFn = int (*)();
 
 namespace {
 void tellUser(const QString &text)
@@ -29,8 +30,26 @@ QString lockPath()
 }
 } // namespace
 
+// "kelmo --zyrappclose": every running shell of this user ends at once (updates use it).
+int fechaTodos(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLibrary shell(QCoreApplication::applicationDirPath() + QStringLiteral("/libkelmo.so"));
+    auto envia = reinterpret_cast<EnviaZYRAPPCLOSEFn>(shell.resolve("EnviaZYRAPPCLOSE"));
+    if (!envia) {
+        std::fprintf(stderr, "kelmo: %s\n", shell.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%d\n", envia());
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--zyrappclose") == 0)
+            return fechaTodos(argc, argv);
+
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));

@@ -109,8 +109,13 @@ private slots:
         QVERIFY(lock.tryLock(0));
         lock.unlock();
 
+        // Sent the way an update sends it: through the host.
+        QProcess fecha;
+        fecha.setProcessEnvironment(pf.environment());
+        fecha.start(host(), {QStringLiteral("--zyrappclose")});
+        QVERIFY(fecha.waitForFinished(30000));
+        QCOMPARE(fecha.readAllStandardOutput().trimmed(), QByteArray("1"));
         qputenv("XDG_RUNTIME_DIR", pf.runtime().toLocal8Bit());
-        QCOMPARE(TMensagemAppClose::Broadcast(), 1);
         QVERIFY(shell.waitForFinished(30000));
         QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
         QCOMPARE(shell.exitCode(), 0);
