@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <cstdio>
+#include <exception>
 
 using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
 using EnviaZYRAPPCLOSEFn = int (*)();
@@ -71,7 +72,15 @@ int main(int argc, char *argv[])
     }
 
     QPointer<TfrSplash> splash = new TfrSplash;
-    const int rc = start(splash, mutex);
+    int rc = 0;
+    try {
+        rc = start(splash, mutex);
+    } catch (const std::exception &e) {
+        // The shell lets a start-up failure (an unreachable application server, a missing base
+        // library) come back here.
+        tellUser(QStringLiteral("Não foi possível iniciar o Kelmo: %1").arg(QString::fromUtf8(e.what())));
+        rc = 1;
+    }
 
     // The shell returns only when the server configuration was cancelled: it left the splash
     // and the lock to us.

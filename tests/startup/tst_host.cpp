@@ -137,6 +137,24 @@ private slots:
         QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("já está sendo iniciado")));
     }
 
+    void deadApplicationServerIsReported()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        ProgramFolder pf;
+        pf.writeConfiguration(db.path(), QStringLiteral("127.0.0.1:9"));
+        QProcess shell;
+        shell.setProcessEnvironment(pf.environment());
+        shell.start(host(), {});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 1);
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Não foi possível iniciar o Kelmo")), qPrintable(err));
+        // The lock went with the process.
+        QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(lock.tryLock(0));
+    }
+
     // In this process: the configuration dialog is cancelled and the call returns to the host,
     // leaving it the splash and the lock.
     void cancelledConfigurationReturnsToTheHost()
