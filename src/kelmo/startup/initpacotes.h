@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classregistry.h"
+#include "initkelmo_checks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -78,6 +79,41 @@ public:
 
     // Registers the library handle variables with the base package (done when the shell loads).
     static void RegistraHandles();
+
+    // Checks of the workstation and the office server; each raises its own exception.
+    void FormCreateEvent();
+    void VerificaHoraServidor();
+    void VerificaSeVirouBaseTeste();
+    void VerificaUltimoBackup();
+    void VerificaUltimoBackupMsg();
+    void VerificaUltimoBackupCorrompido();
+    void VerificaUltimoBackupDoisMeses();
+    void VerificaUltimoBackupManutencaoEspaco();
+    void VerificaVersaoExeBanco();
+    void VerificaMensagensInicializacao(QObject *owner);
+    static void tentaAplicarConfiguracaoRegionalCorreta();
+    // Returns the lock holder (owned by owner) on an in-house installation, else nullptr.
+    static QObject *CriaArquivoConexaoComServidor(QObject *owner);
+
+    // The same decisions on given values (the methods above read them from the package).
+    static void VerificaHoraServidor(const QDateTime &servidor);
+    static void VerificaUltimoBackup(const QDateTime &ultimo);
+    static void VerificaUltimoBackupMsg(const QString &mensagem);
+    static void VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao);
+    static void VerificaUltimoBackupDoisMeses(const QDateTime &ultimaManutencao);
+    static void VerificaUltimoBackupManutencaoEspaco(const QString &mensagem);
+    static void VerificaVersaoExeBanco(const QString &versaoBanco, const QString &versaoExe);
+    static void TrataMensagensInicializacao(const QString &json);
+    // Raises ExceptionSemPermissaoGravacaoLeitura naming the folder's error.
+    static void TestaGravacaoPasta(const QString &pasta);
+    // Write test of the program folder and its subfolders.
+    static void VerificaPastasGravaveis();
+    // The default locale prints dates as dd/MM/yyyy; regional settings also need "," and ".".
+    static bool FormatoDataCorreto();
+    static bool ConfiguracaoRegionalCorreta();
+
+    // Where the start-up messages show a text with a countdown (the server-switch dialog).
+    static void setDialogoTrocaServidor(std::function<void(const QString &texto, int segundos)> dialogo);
 };
 
 // Version strings of a binary of the suite, read from the file without running it.

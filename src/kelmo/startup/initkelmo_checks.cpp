@@ -1,0 +1,460 @@
+#include "initpacotes.h"
+
+#include "accessors/externalutils.h"
+#include "acessoexclusivo.h"
+#include "controlenomesistema.h"
+#include "dialogos.h"
+#include "dsconnection.h"
+#include "faults/tloggerzyr.h"
+#include "kelmoclock.h"
+#include "metodos.h"
+#include "outside/sqlcatalog.h"
+#include "programfolder.h"
+#include "saida.h"
+#include "sessao.h"
+#include "tsqlmgr.h"
+#include "zyrexports.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kCompartilhar = QStringLiteral("Você deve compartilhar a pasta \"modulos\" do servidor e todas "
+                                             "as suas subpastas como leitura e gravação. "
+                                             "Não é possível prosseguir enquanto isto não for feito.\r");
+
+const QString kManutencaoBase = QStringLiteral("Ocorreu um problema durante o processo de manutenção da "
+                                               "base. Favor entrar em contato com a ZYR Sistemas "
+                                               "Contábeis, através do CHAT TI. \rMensagem: ");
+
+const QString kFormatoDataHora = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+
+std::function<void(const QString &, int)> g_dialogoTrocaServidor;
+
+// A date-time the package never recorded counts as the zero date (30/12/1899).
+const QDateTime &dataZero()
+{
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
+
+QDateTime ouZero(const QDateTime &valor)
+{
+    return valor.isValid() ? valor : dataZero();
+}
+
+double diasEntre(const QDateTime &de, const QDateTime &ate)
+{
+    return double(ouZero(de).msecsTo(ate)) / 86'400'000.0;
+}
+
+QString soLetrasDepoisDigitos(const QString &nome)
+{
+    QString letras;
+    QString digitos;
+    for (const QChar c : nome) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            letras += c;
+        else if (c >= u'0' && c <= u'9')
+            digitos += c;
+    }
+    return letras + digitos;
+}
+
+QString nomeComputador()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString nomeUsuarioSistema()
+{
+    const QString usuario = qEnvironmentVariable("USER");
+    return usuario.isEmpty() ? qEnvironmentVariable("LOGNAME") : usuario;
+}
+
+bool chaveLinhaComando(const QString &chave)
+{
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString a = args.at(i);
+        if (a.startsWith(u'-') || a.startsWith(u'/'))
+            a.remove(0, 1);
+        if (a.compare(chave, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString removeTags(QString texto)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    return texto.remove(tag);
+}
+
+QString textoJson(const QJsonObject &o, const QString &chave)
+{
+    const QJsonValue v = o.value(chave);
+    return v.isString() ? v.toString() : QString();
+}
+
+} // namespace
+
+TSituacaoBackup TSituacaoBackup::doPacote()
+{
+    TSituacaoBackup s;
+    s.ultimoBackup = uExternalUtils::GetUltimoBackup();
+    s.ultimaManutencao = uExternalUtils::GetUltimaManutencao();
+    s.mensagem = uExternalUtils::GetUltimoBackupCorrompidoMsg();
+    s.corrompido = uExternalUtils::GetUltimoBackupCorrompido();
+    if (s.corrompido) {
+        GetUltimoBackupCorrompidoData(&s.corrompidoData);
+        s.corrompidoNoBKP = GetUltimoBackupCorrompidoNoBKP();
+    }
+    return s;
+}
+
+void TInitPacotes::FormCreateEvent()
+{
+    QFile::remove(TProgramFolder::file(QStringLiteral("NETAPI32.DLL")));
+
+    // Brazilian formats whatever the workstation's locale: dd/MM/yyyy, hh:mm:ss, "," and ".".
+    QLocale formato(QLocale::Portuguese, QLocale::Brazil);
+    formato.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(formato);
+
+    // The service host carries no extension here.
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
+    if (exe == u"SERVICOKELMO") {
+        if (!FormatoDataCorreto())
+            throw ExceptionFormatoHoraErrado(
+                QStringLiteral("Suas configurações de data e/ou hora no Windows estão "
+                               "incorretas. Altere e entre novamente no sistema."));
+    }
+    VerificaPastasGravaveis();
+}
+
+bool TInitPacotes::FormatoDataCorreto()
+{
+    const QLocale l;
+    const QString formato = l.dateFormat(QLocale::ShortFormat);
+    const QString hoje = l.toString(TKelmoClock::today(), formato);
+    return l.toString(QDate(1982, 8, 7), formato) == u"07/08/1982" && hoje.size() == 10 &&
+           hoje.contains(u'/');
+}
+
+bool TInitPacotes::ConfiguracaoRegionalCorreta()
+{
+    const QLocale l;
+    return FormatoDataCorreto() && l.decimalPoint() == u"," && l.groupSeparator() == u".";
+}
+
+void TInitPacotes::VerificaPastasGravaveis()
+{
+    static const char *const subpastas[] = {"Ajuda", "ARQINI",  "dll",  "LOCALES",   "modelos",
+                                            "mon",   "SCHEMAS", "TEMP", "TEMP/Unara"};
+    const QString raiz = TProgramFolder::path();
+    QStringList afetadas;
+    const auto testa = [&afetadas](const QString &pasta) {
+        try {
+            TestaGravacaoPasta(pasta);
+        } catch (const ExceptionSemPermissaoGravacaoLeitura &) {
+            afetadas << pasta;
+        }
+    };
+    testa(raiz);
+    for (const char *sub : subpastas)
+        testa(raiz + QLatin1String(sub));
+    if (!afetadas.isEmpty())
+        throw ExceptionSemPermissaoGravacaoLeitura(kCompartilhar + QStringLiteral("Pastas afetadas: \r\n") +
+                                                   afetadas.join(QStringLiteral("\r\n")));
+}
+
+void TInitPacotes::TestaGravacaoPasta(const QString &pasta)
+{
+    try {
+        if (!QDir().mkpath(pasta))
+            throw Exception(QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
+        QString dir = pasta;
+        if (!dir.endsWith(u'/'))
+            dir += u'/';
+        const QString arquivo = dir + QStringLiteral("TMP") + soLetrasDepoisDigitos(nomeComputador()) +
+                                soLetrasDepoisDigitos(nomeUsuarioSistema()) + QStringLiteral(".tmp");
+        QFile::remove(arquivo);
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+            throw Exception(f.errorString());
+        QTextStream(&f) << "teste\n";
+        f.close();
+        if (f.error() != QFileDevice::NoError)
+            throw Exception(f.errorString());
+        QFile::remove(arquivo);
+        if (QFile::exists(arquivo))
+            throw Exception(QStringLiteral("Sem permissão de exclusão"));
+    } catch (const Exception &e) {
+        if (chaveLinhaComando(QStringLiteral("debug")))
+            MsgOK(QStringLiteral("Erro original: ") + e.ClassName() + QStringLiteral(" - ") + e.Message());
+        throw ExceptionSemPermissaoGravacaoLeitura(kCompartilhar + QStringLiteral("Erro original: ") +
+                                                   e.Message());
+    }
+}
+
+void TInitPacotes::VerificaHoraServidor()
+{
+    TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
+    VerificaHoraServidor(cliente.GetServerDateTime());
+}
+
+void TInitPacotes::VerificaHoraServidor(const QDateTime &servidor)
+{
+    const QString dia = QStringLiteral("yyyyMMdd");
+    if (servidor.toString(dia) != TKelmoClock::now().toString(dia))
+        throw ExceptionHoraServerErrada(
+            QStringLiteral("A data desse computador está diferente da data do servidor."));
+}
+
+void TInitPacotes::VerificaSeVirouBaseTeste()
+{
+    QString oficial;
+    {
+        TSQLMgrDoPool sql;
+        sql->ComandoSQL(QLatin1String(Sql::Inicio::BaseOficial));
+        if (!sql->IsEmpty())
+            oficial = sql->FN(QStringLiteral("BDVALORSTR")).AsString();
+    }
+    if (oficial.isEmpty())
+        return;
+    const QString quebra = QStringLiteral("\r\n\r\n");
+    throw ExceptionVirouBaseDeTeste(
+        QStringLiteral("Prezado Cliente ") + WP_PERSONALIZACAO + QStringLiteral(".") + quebra +
+        QStringLiteral(
+            "Esta é uma mensagem para sua segurança devido as boas práticas de segurança incluindo a LGPD.") +
+        quebra +
+        QStringLiteral(
+            "Este Servidor teve o parâmetro de identificação como base alterado automaticamente, "
+            "sendo definido como base secundária e essa alteração ocorreu devido à existência de outro "
+            "Servidor com a mesma configuração ativa como base oficial, evitando conflitos e garantindo "
+            "a integridade das definições do sistema.") +
+        quebra +
+        QStringLiteral(
+            "Caso necessário, revise a configuração dos servidores para definir corretamente qual deve "
+            "permanecer como base oficial.") +
+        quebra + QStringLiteral("A Base oficial foi ativada no Servidor ") + oficial);
+}
+
+void TInitPacotes::VerificaUltimoBackup()
+{
+    VerificaUltimoBackup(uExternalUtils::GetUltimoBackup());
+}
+
+void TInitPacotes::VerificaUltimoBackup(const QDateTime &ultimo)
+{
+    const QDateTime l = ouZero(ultimo);
+    const double d = diasEntre(l, TKelmoClock::now());
+    if (d <= 2.1)
+        return;
+    // A weekend without backup does not count.
+    const int diaSemana = l.date().dayOfWeek();
+    if ((diaSemana == Qt::Friday && d < 4.1) || (diaSemana == Qt::Saturday && d < 3.1))
+        return;
+    const QString detalhe =
+        l > dataZero() ? QStringLiteral("\rSeu último backup foi feito em ") + l.toString(kFormatoDataHora)
+                       : QString();
+    static const char *const orientacoes[] = {"\r\r",
+                                              "O backup deve ser agendado pelo Gerenciador ZYR.",
+                                              "\r",
+                                              "O Ideal é que o backup seja agendado para execução diária ",
+                                              "\r\n",
+                                              "em horários com poucos ou nenhum usuário acessando o ",
+                                              "\r\n",
+                                              "sistema, como no horário do almoço ou após o expediente.",
+                                              "\r",
+                                              "\r",
+                                              "Orientações sobre o BACKUP:",
+                                              "\r",
+                                              "\r",
+                                              "O backup em nuvem é muito importante em caso ",
+                                              "\r\n",
+                                              "de desastres como incêndios, enchentes, roubo de servidores, ",
+                                              "\r\n",
+                                              "queima de HD, invasões, entre outros. É fundamental que os ",
+                                              "\r\n",
+                                              "dados estejam protegidos em local diferente. ",
+                                              "\r\n",
+                                              "\r\n",
+                                              "Após o backup ser finalizado, é gerado um arquivo com ",
+                                              "\r\n",
+                                              "extensão (.zyr) que deve ser copiado para outras mídias ",
+                                              "\r\n",
+                                              "de preferência em nuvem. ",
+                                              "\r\n",
+                                              "O Storage ZYR é uma ferramenta oficial que automatiza ",
+                                              "\r\n",
+                                              "este processo em nuvem. Adquira já na área do cliente ZYR ",
+                                              "\r\n",
+                                              "e solicite a implantação e configuração adequada. "};
+    QString texto =
+        QStringLiteral("O sistema está SEM fazer backup/cópia de segurança a mais de \r\n48h!\r") + detalhe;
+    for (const char *parte : orientacoes)
+        texto += QString::fromUtf8(parte);
+    throw ExceptionSemBackup(texto);
+}
+
+void TInitPacotes::VerificaUltimoBackupMsg()
+{
+    VerificaUltimoBackupMsg(uExternalUtils::GetUltimoBackupCorrompidoMsg());
+}
+
+void TInitPacotes::VerificaUltimoBackupMsg(const QString &mensagem)
+{
+    if (mensagem.isEmpty())
+        return;
+    const bool abortar = mensagem.contains(QStringLiteral("<abort>"));
+    const QString limpa = removeTags(mensagem);
+    if (abortar)
+        throw ExceptionTagAbort(limpa);
+}
+
+void TInitPacotes::VerificaUltimoBackupCorrompido()
+{
+    VerificaUltimoBackupCorrompido(TSituacaoBackup::doPacote());
+}
+
+void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
+{
+    if (situacao.mensagem.isEmpty() || !situacao.corrompido)
+        return;
+    const QDateTime c = ouZero(situacao.corrompidoData);
+    const qint64 horas = c.secsTo(TKelmoClock::now()) / 3600;
+    if (!situacao.corrompidoNoBKP && horas < 48) {
+        MsgOK(kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
+              QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
+              c.addSecs(48 * 3600).toString(kFormatoDataHora));
+        TLogger_ZYR::RegisterLogMessage(QLatin1String(TLogger_ZYR::DefaultKey), situacao.mensagem,
+                                        tel_WARNING);
+        return;
+    }
+    throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
+}
+
+void TInitPacotes::VerificaUltimoBackupDoisMeses()
+{
+    VerificaUltimoBackupDoisMeses(uExternalUtils::GetUltimaManutencao());
+}
+
+void TInitPacotes::VerificaUltimoBackupDoisMeses(const QDateTime &ultimaManutencao)
+{
+    const QDateTime t = ouZero(ultimaManutencao);
+    if (dataZero().date().daysTo(t.date()) <= 0)
+        return;
+    if (diasEntre(t, TKelmoClock::today().startOfDay()) > 60)
+        throw ExceptionDoisMesesManutencao(
+            QStringLiteral("Faz mais de dois meses que não é feita a manutenção da base de dados. Vá no "
+                           "Gerenciador ZYR e agende um "
+                           "backup com opção de manutenção da base de dados e certifique-se que o computador "
+                           "estará ligado. Em caso "
+                           "de dúvidas entrar em contato com a ZYR Sistemas Contábeis"));
+}
+
+void TInitPacotes::VerificaUltimoBackupManutencaoEspaco()
+{
+    VerificaUltimoBackupManutencaoEspaco(uExternalUtils::GetUltimoBackupCorrompidoMsg());
+}
+
+void TInitPacotes::VerificaUltimoBackupManutencaoEspaco(const QString &mensagem)
+{
+    if (mensagem.toUpper().startsWith(QStringLiteral("ATENÇÃO:"), Qt::CaseInsensitive))
+        throw ExceptionMensagemAtencaoBackup(mensagem);
+}
+
+void TInitPacotes::VerificaVersaoExeBanco()
+{
+    VerificaVersaoExeBanco(uExternalUtils::GetVersaoKelmoEXEBanco(), TPackagesUtils(NomeExe).FileVersion());
+}
+
+void TInitPacotes::VerificaVersaoExeBanco(const QString &versaoBanco, const QString &versaoExe)
+{
+    if (versaoBanco.isEmpty() || versaoExe == versaoBanco)
+        return;
+    throw ExceptionVersaoBancoErrada(TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral(
+        "Você está rodando o #SISTEMA# com uma versão antiga do banco de dados. Atualize o sistema e "
+        "tente novamente.")));
+}
+
+void TInitPacotes::VerificaMensagensInicializacao(QObject *)
+{
+    TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
+    TrataMensagensInicializacao(cliente.checkMensagensInicializacaoKelmo());
+}
+
+void TInitPacotes::TrataMensagensInicializacao(const QString &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isArray())
+        return;
+    for (const QJsonValue &item : doc.array()) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject o = item.toObject();
+        const QString informacao = textoJson(o, QStringLiteral("informacao"));
+        const QString atencao = textoJson(o, QStringLiteral("atencao"));
+        if (!informacao.isEmpty())
+            MsgOK(informacao);
+        else if (!atencao.isEmpty())
+            MsgOK(atencao);
+        const QString timer = textoJson(o, QStringLiteral("InformacaoTimer"));
+        if (!timer.isEmpty()) {
+            if (g_dialogoTrocaServidor)
+                g_dialogoTrocaServidor(timer, 10);
+            else
+                MsgOK(timer);
+        }
+        if (o.value(QStringLiteral("fechar")) == QJsonValue(true))
+            TSaidaKelmo::Encerrar(31);
+    }
+}
+
+void TInitPacotes::setDialogoTrocaServidor(std::function<void(const QString &, int)> dialogo)
+{
+    g_dialogoTrocaServidor = std::move(dialogo);
+}
+
+void TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta()
+{
+    if (!ConfiguracaoRegionalCorreta())
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QVariantList chave{nomeComputador(), nomeUsuarioSistema()};
+    TSQLMgrDoPool sql;
+    sql->ComandoSQLParams(QLatin1String(ConfiguracaoRegionalCorreta() ? Sql::Inicio::ConfigRegionalCorrigida
+                                                                      : Sql::Inicio::ConfigRegionalPendente),
+                          chave, true);
+}
+
+QObject *TInitPacotes::CriaArquivoConexaoComServidor(QObject *owner)
+{
+    const bool interna = ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO);
+    TSQLMgrDoPool sql;
+    if (!interna) {
+        sql->ComandoSQL(QLatin1String(Sql::Inicio::HealthCheckConexoes));
+        if (sql->IsEmpty() || sql->FN(QStringLiteral("BDVALORSTR")).AsString().trimmed().toUpper() != u"TRUE")
+            return nullptr;
+    }
+    sql->ComandoSQL(QLatin1String(Sql::Inicio::ConexaoAtual));
+    WP_CURRENTCONNECTION = sql->FN(QStringLiteral("CURRENT_CONNECTION")).AsInteger();
+    if (!interna)
+        return nullptr;
+    const QString pasta = TProgramFolder::file(QStringLiteral("conexoes"));
+    QDir().mkpath(pasta);
+    auto *acesso = new TAcessoExclusivo(owner, pasta);
+    acesso->BloqueioManual(QStringLiteral("currentConnection_") + QString::number(WP_CURRENTCONNECTION));
+    return acesso;
+}
