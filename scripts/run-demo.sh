@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths relative to the checkout, so another clone of the tree reuses the cache.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 
@@ -60,7 +62,7 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
   shot="$state/screenshot.png"
   echo "No display: running under Xvfb; the screenshot will be saved to $shot"
-  export KELMO_SCREENSHOT="$shot"
+  export KELMO_SCREENSHOT="$shot" QT_LOGGING_RULES="${QT_LOGGING_RULES:-kelmo.startup=true}"
   xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@"
 else
   "$dist/kelmo" "$@"

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <cstdio>
+#include <exception>
 
 using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
+using EnviaZYRAPPCLOSEFn = int (*)();
 
 namespace {
 void tellUser(const QString &text)
@@ -29,8 +31,26 @@ QString lockPath()
 }
 } // namespace
 
+// "kelmo --zyrappclose": every running shell of this user ends at once (updates use it).
+int fechaTodos(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLibrary shell(QCoreApplication::applicationDirPath() + QStringLiteral("/libkelmo.so"));
+    auto envia = reinterpret_cast<EnviaZYRAPPCLOSEFn>(shell.resolve("EnviaZYRAPPCLOSE"));
+    if (!envia) {
+        std::fprintf(stderr, "kelmo: %s\n", shell.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%d\n", envia());
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--zyrappclose") == 0)
+            return fechaTodos(argc, argv);
+
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));
@@ -52,7 +72,15 @@ int main(int argc, char *argv[])
     }
 
     QPointer<TfrSplash> splash = new TfrSplash;
-    const int rc = start(splash, mutex);
+    int rc = 0;
+    try {
+        rc = start(splash, mutex);
+    } catch (const std::exception &e) {
+        // The shell lets a start-up failure (an unreachable application server, a missing base
+        // library) come back here.
+        tellUser(QStringLiteral("Não foi possível iniciar o Kelmo: %1").arg(QString::fromUtf8(e.what())));
+        rc = 1;
+    }
 
     // The shell returns only when the server configuration was cancelled: it left the splash
     // and the lock to us.

@@ -1,3 +1,4 @@
+#include "exceptiontrace.h"
 #include "faults/tloggerzyr.h"
 #include "startup/initpacotes.h"
 
@@ -9,6 +10,7 @@ struct LoadTimeSetup
     {
         TLogger_ZYR::RegisterDefaultEventLogApps();
         TInitPacotes::RegistraHandles();
+        TExceptionTrace::setEnabled(true);
     }
 } g_loadTimeSetup;
 } // namespace

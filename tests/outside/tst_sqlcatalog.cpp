@@ -3,6 +3,7 @@
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
+#include <cstring>
 #include <QProcess>
 #include <QtTest>
 #include <sodium.h>
@@ -36,8 +37,8 @@ const struct
     const char *login;
     const char *password;
 } demoUsers[] = {
-    {"ADMIN", "Horizonte@2026"},  {"MARTA", "Contabil#Marta"}, {"RAFAEL", "Folha!Rafael"},
-    {"BRUNA", "Fiscal*Bruna"},    {"LUCAS", "Estagio.Lucas"},  {"JOAO", "Desligado.2025"},
+    {"ADMIN", "Horizonte@2026"}, {"MARTA", "Contabil#Marta"}, {"RAFAEL", "Folha!Rafael"},
+    {"BRUNA", "Fiscal*Bruna"},   {"LUCAS", "Estagio.Lucas"},  {"JOAO", "Desligado.2025"},
 };
 
 bool verifies(const QByteArray &hash, const QByteArray &password)
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(byPosition[2].first, 50);
         QCOMPARE(byPosition[3].first, 54);
         QCOMPARE(byPosition[4].first, 50);
-        QVERIFY(byPosition[2].second);  // MARTA hid the general FAQ of position 2
+        QVERIFY(byPosition[2].second); // MARTA hid the general FAQ of position 2
         QVERIFY(!byPosition[1].second);
     }
 
@@ -144,7 +145,8 @@ private slots:
         QTest::addColumn<bool>("incluiGeral");
         QTest::addColumn<int>("codSisWeb");
         QTest::addColumn<QStringList>("sistemas");
-        QTest::newRow("module's own first, then one general") << 2 << true << 54 << QStringList{"54", "54", "50"};
+        QTest::newRow("module's own first, then one general")
+            << 2 << true << 54 << QStringList{"54", "54", "50"};
         QTest::newRow("quantity limits the module's own") << 1 << false << 54 << QStringList{"54"};
         QTest::newRow("time clock reads the payroll FAQs") << 1 << false << 60 << QStringList{"52"};
         QTest::newRow("module without FAQs") << 3 << false << 56 << QStringList{};
@@ -177,8 +179,37 @@ private slots:
         QFETCH(int, dia);
         QFETCH(QStringList, empresas);
         TestDatabase db(QStringLiteral("demo"));
-        QCOMPARE(run(Sql::Notificacoes::DepreciacaoAutomatica(imobilizado, 202611, dia), QStringLiteral("BDCODEMP")),
+        QCOMPARE(run(Sql::Notificacoes::DepreciacaoAutomatica(imobilizado, 202611, dia),
+                     QStringLiteral("BDCODEMP")),
                  empresas);
+    }
+
+    void demoAnswers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("answer");
+        const QString sefip = QString::fromUtf8(Sql::Modulos::SefipSemMovimento);
+        const QString key = QStringLiteral("ExportaSefipSemMovimento");
+        QTest::newRow("Sefip: payroll analyst") << sefip << QVariantList{3, key} << QStringList{"True"};
+        QTest::newRow("Sefip: accountant") << sefip << QVariantList{2, key} << QStringList{"False"};
+        QTest::newRow("Sefip: other screen")
+            << sefip << QVariantList{3, QStringLiteral("ExportaDirf")} << QStringList{"False"};
+        const QString tirso = QString::fromUtf8(Sql::Modulos::EscalaFeriasTirso);
+        QTest::newRow("holiday schedule behind") << tirso << QVariantList{202612} << QStringList{"1"};
+        QTest::newRow("holiday schedule up to date") << tirso << QVariantList{202610} << QStringList{};
+        const QString tarefas = QString::fromUtf8(Sql::Notificacoes::PainelTarefas);
+        QTest::newRow("task panel not yet seen today") << tarefas << QVariantList{3} << QStringList{"1"};
+    }
+    void demoAnswers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, answer);
+        TestDatabase db(QStringLiteral("demo"));
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(sql, params);
+        QCOMPARE(column(mgr, mgr.FieldNames().value(0)), answer);
     }
 
     void screenSearch_data()
@@ -186,36 +217,39 @@ private slots:
         QTest::addColumn<Busca>("filtro");
         QTest::addColumn<QStringList>("resultado");
         QTest::addColumn<QStringList>("filtros");
-        const QStringList todos{"Balancete", "Cálculo da folha", "Plano de contas", "Saldo d'água", "Usuários"};
-        const QString modulos = QStringLiteral("Padrão:2,FOLHA:2,CONTÁBIL:4");
+        const QStringList todos{"Ágio na aquisição", "Balancete",    "Cálculo da folha",
+                                "Plano de contas",   "Saldo d'água", "Usuários"};
+        const QString modulos = QStringLiteral("Padrão:2,FOLHA:2,CONTÁBIL:5");
         QTest::newRow("everything") << Busca{{}, -1} << todos << QStringList{modulos};
-        QTest::newRow("start of a later word") << Busca{"contas", -1} << QStringList{"Plano de contas"}
-                                               << QStringList{"CONTÁBIL:1"};
+        QTest::newRow("start of a later word")
+            << Busca{"contas", -1} << QStringList{"Plano de contas"} << QStringList{"CONTÁBIL:1"};
         QTest::newRow("inside a word does not match") << Busca{"ontas", -1} << QStringList{} << QStringList{};
-        QTest::newRow("menu path anywhere") << Busca{"cont", -1} << QStringList{"Balancete", "Plano de contas"}
-                                            << QStringList{"CONTÁBIL:2"};
-        QTest::newRow("single quote") << Busca{"d'água", -1} << QStringList{"Saldo d'água"}
-                                      << QStringList{"CONTÁBIL:1"};
+        QTest::newRow("menu path anywhere")
+            << Busca{"cont", -1} << QStringList{"Balancete", "Plano de contas"} << QStringList{"CONTÁBIL:2"};
+        QTest::newRow("single quote")
+            << Busca{"d'água", -1} << QStringList{"Saldo d'água"} << QStringList{"CONTÁBIL:1"};
         // The payroll "NS" entry is counted beside its module but never listed.
-        QTest::newRow("trailing blank stays") << Busca{"folha ", -1} << QStringList{} << QStringList{"FOLHA:1"};
-        QTest::newRow("two words in order") << Busca{"da folha", -1} << QStringList{"Cálculo da folha"}
-                                            << QStringList{"FOLHA:1"};
+        QTest::newRow("trailing blank stays")
+            << Busca{"folha ", -1} << QStringList{} << QStringList{"FOLHA:1"};
+        QTest::newRow("two words in order")
+            << Busca{"da folha", -1} << QStringList{"Cálculo da folha"} << QStringList{"FOLHA:1"};
         QTest::newRow("words out of order") << Busca{"folha da", -1} << QStringList{} << QStringList{};
         QTest::newRow("blank text") << Busca{"   ", 0} << QStringList{"Usuários"}
                                     << QStringList{"voltar:-1,Padrão:2"};
-        QTest::newRow("module with the shell's") << Busca{{}, 2} << QStringList{"Cálculo da folha", "Usuários"}
-                                                 << QStringList{"voltar:-1,Padrão:2,FOLHA:1"};
-        QTest::newRow("module alone") << Busca{{}, 2, true} << QStringList{"Cálculo da folha"}
-                                      << QStringList{"voltar:-1,FOLHA:1"};
+        QTest::newRow("module with the shell's")
+            << Busca{{}, 2} << QStringList{"Cálculo da folha", "Usuários"}
+            << QStringList{"voltar:-1,Padrão:2,FOLHA:1"};
+        QTest::newRow("module alone")
+            << Busca{{}, 2, true} << QStringList{"Cálculo da folha"} << QStringList{"voltar:-1,FOLHA:1"};
         QTest::newRow("all modules without the shell's")
-            << Busca{{}, -1, true} << todos.mid(0, 4) << QStringList{modulos};
+            << Busca{{}, -1, true} << todos.mid(0, 5) << QStringList{modulos};
         QTest::newRow("staff user sees staff entries")
             << Busca{{}, 0, false, true} << QStringList{"Auditoria interna", "Usuários"}
             << QStringList{"voltar:-1,Padrão:2"};
         QTest::newRow("staff installation sees hidden entries")
             << Busca{{}, 4, true, false, true}
-            << QStringList{"Balancete", "Diagnóstico", "Plano de contas", "Saldo d'água"}
-            << QStringList{"voltar:-1,CONTÁBIL:4"};
+            << QStringList{"Ágio na aquisição", "Balancete", "Diagnóstico", "Plano de contas", "Saldo d'água"}
+            << QStringList{"voltar:-1,CONTÁBIL:5"};
     }
     void screenSearch()
     {
@@ -232,8 +266,8 @@ private slots:
         mgr.ComandoSQLParams(f.sql, f.params);
         QStringList rows;
         for (mgr.First(); !mgr.Eof(); mgr.Next())
-            rows << mgr.FN(QStringLiteral("BDNOMSIS")).AsString().trimmed() + QLatin1Char(':')
-                        + mgr.FN(QStringLiteral("BDTOTAL")).AsString();
+            rows << mgr.FN(QStringLiteral("BDNOMSIS")).AsString().trimmed() + QLatin1Char(':') +
+                        mgr.FN(QStringLiteral("BDTOTAL")).AsString();
         QCOMPARE(rows.isEmpty() ? QStringList{} : QStringList{rows.join(QLatin1Char(','))}, filtros);
     }
 
@@ -250,8 +284,35 @@ private slots:
             QVERIFY2(!verifies(hash, QByteArray(u.password) + 'x'), u.login);
             QVERIFY2(!verifies(hash, QByteArray(u.password).toLower()), u.login);
         }
-        mgr.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO where BDSENUSU is not null"));
+        mgr.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO where BDSENHAHASH is null or "
+                                      "BDSENHAHASH not starting with '$argon2id$'"));
         QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 0);
+    }
+
+    // Each run stores a freshly salted hash; the service user must still be one row.
+    void serviceUserIsRewrittenInPlace()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        TSQLMGR mgr;
+        QStringList codes;
+        for (const char *password : {"primeira", "segunda"}) {
+            char hash[crypto_pwhash_STRBYTES];
+            QVERIFY(crypto_pwhash_str(hash, password, std::strlen(password),
+                                      crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+            mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GravaUsuarioPush),
+                                 {QString::fromLatin1(hash), QStringLiteral("push@horizonte.cnt.br")}, true);
+            mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::UsuarioAutomatico), {QStringLiteral("push")});
+            QCOMPARE(mgr.RecordCount(), 1);
+            codes << mgr.FN(QStringLiteral("BDCODUSU")).AsString();
+            QVERIFY(verifies(mgr.FN(QStringLiteral("BDSENHAHASH")).AsString().toLatin1(), password));
+        }
+        QCOMPARE(codes[0], codes[1]);
+        mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GrupoUsuarioPush), {codes[0]}, true);
+        mgr.ComandoSQLParams(QString::fromUtf8(Sql::Sessao::GrupoUsuarioPush), {codes[0]}, true);
+        mgr.ComandoSQLParams(
+            QStringLiteral("select count(*) as N from TGRUPOUSUARIO_USUARIO where BDCODUSU = ?"), {codes[0]});
+        QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 1);
     }
 
     void hashToolWritesVerifiableHashes()
@@ -286,11 +347,13 @@ private:
         TSQLMGR mgr;
         const QVariantList sistemas[] = {{2, QStringLiteral("FOLHA"), 1}, {4, QStringLiteral("CONTÁBIL"), 3}};
         for (const QVariantList &s : sistemas)
-            mgr.ComandoSQLParams(QStringLiteral("insert into TSISTEMA (BDCODSIS, BDDESCSIS, BDORDEMZYR) values (?, ?, ?)"),
-                                 s, true);
+            mgr.ComandoSQLParams(
+                QStringLiteral("insert into TSISTEMA (BDCODSIS, BDDESCSIS, BDORDEMZYR) values (?, ?, ?)"), s,
+                true);
         const QVariant nulo;
         const QVariantList menus[] = {
             {"Balancete", "Relatórios\\Contábeis", "CTBALANCETE_VCT__REL", 4, 0},
+            {"Ágio na aquisição", "Lançamentos", "CTAGIO_TAG__PRO", 4, 0},
             {"Plano de contas", "Cadastros", "CTPLANOCONTAS_TPC__CAD", 4, 0},
             {"Saldo d'água", "Consultas", "CTSALDOAGUA_TSA__CON", 4, 0},
             {"Diagnóstico", "Utilitários", "UNDIAGNOSTICO_X__PRO", 4, -1},
@@ -300,9 +363,10 @@ private:
             {"Auditoria interna", "Utilitários", "UNAUDITORIA_X__PRO", nulo, -799},
         };
         for (const QVariantList &m : menus)
-            mgr.ComandoSQLParams(QStringLiteral("insert into TMENU (BDMENUITEM, BDMENUDIR, BDMENUNAME, BDCODSIS, BDTAG) "
-                                                "values (?, ?, ?, ?, ?)"),
-                                 m, true);
+            mgr.ComandoSQLParams(
+                QStringLiteral("insert into TMENU (BDMENUITEM, BDMENUDIR, BDMENUNAME, BDCODSIS, BDTAG) "
+                               "values (?, ?, ?, ?, ?)"),
+                m, true);
     }
 };
 

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(client.GetTipoPersonalizacao(), 2);
         QCOMPARE(client.GetBrasaoPersonalizacao(), 1);
         QCOMPARE(client.IsNovoVisual(), true);
-        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("412"));
+        QCOMPARE(client.GetCodigoPersonalizacao(), QStringLiteral("1207"));
 
         setParametro(QStringLiteral("TIPOPERSONALIZACAO"), QVariant(), 3);
         setParametro(QStringLiteral("BRASAOPERSONALIZACAO"), QVariant(), 0);

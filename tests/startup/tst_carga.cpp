@@ -1,4 +1,5 @@
 #include "accessors/externalutils.h"
+#include "exception.h"
 #include "handles.h"
 #include "initpacotes.h"
 #include "programfolder.h"
@@ -79,6 +80,24 @@ private slots:
         for (const auto &args : spy)
             got << args.at(0).toInt();
         QCOMPARE(got, passos);
+    }
+
+    void aMissingBaseLibraryRaises()
+    {
+        QTemporaryDir vazio;
+        TProgramFolder::setPath(vazio.path());
+        QProgressBar gauge;
+        gauge.setRange(0, 100);
+        gauge.setValue(80);
+        TInitPacotes init;
+        try {
+            init.LoadPackages(nullptr, &gauge);
+            QFAIL("loaded from an empty folder");
+        } catch (const EPackageError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("LibConnection")), qPrintable(e.Message()));
+        }
+        TProgramFolder::setPath(dist());
+        QCOMPARE(gauge.value(), 80);
     }
 
     void loadPackagesLoadsTheBaseLibraries()

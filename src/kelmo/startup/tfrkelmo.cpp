@@ -4,11 +4,17 @@
 #include "controlenomesistema.h"
 #include "handles.h"
 #include "initpacotes.h"
+#include "modules/catalogo.h"
+#include "modules/menusistemas.h"
+#include "sessao.h"
 #include "programfolder.h"
 #include "saida.h"
 #include "tfrsenhausuario.h"
+#include "utilforms.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup")
+Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup", QtWarningMsg)
 
 TfrKelmo *frKelmo = nullptr;
 
@@ -35,6 +41,8 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
     mmPrinc->setObjectName(QStringLiteral("mmPrinc"));
     mmPrinc->addMenu(QStringLiteral("#SISTEMA#"));
     setMenuBar(mmPrinc);
+
+    m_menuSistemas = new TMenuSistemas(this);
 
     auto *sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sbPrincipal"));
@@ -54,6 +62,7 @@ TfrKelmo::~TfrKelmo()
 void TfrKelmo::FormCreate()
 {
     TControleNomeSistema::substituiSistemaEmComponente(this);
+    TUtilForms_ZYR::setMdiArea(m_mdi);
     m_initKelmo = std::make_unique<TInitPacotes>();
     frKelmo = this;
     KelmoHandles::setHandleDaJanela(&FZYR);
@@ -62,6 +71,28 @@ void TfrKelmo::FormCreate()
         m_mdi->addSubWindow(form)->show();
     });
     m_appClose = new TMensagemAppClose([] { TSaidaKelmo::Encerrar(0); }, this);
+    qApp->installEventFilter(this);
+}
+
+bool TfrKelmo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow() && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget *>(watched))) &&
+        m_menuSistemas->FormShortCut(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrKelmo::MontaMenuSistema()
+{
+    QString nome = TControleNomeSistema::getTextoSubstituindoSistema(QLatin1String(TControleNomeSistema::C_KELMO));
+    if (!nome.isEmpty() && !nome.endsWith(QLatin1Char(' ')))
+        nome += QLatin1Char(' ');
+    const bool wallpaperPersonalizado =
+        ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) &&
+        QFile::exists(TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt")));
+    m_menuSistemas->MontaMenuSistema(
+        TCatalogoModulos::PrefixoMenuSistema(TControleNomeSistema::isFenra(), wallpaperPersonalizado, nome));
 }
 
 void TfrKelmo::showEvent(QShowEvent *event)
@@ -75,6 +106,7 @@ void TfrKelmo::showEvent(QShowEvent *event)
 
 void TfrKelmo::FormShow()
 {
+    MontaMenuSistema();
     qCInfo(lcStartup) << "TfrKelmo mostrado";
     const QString shot = qEnvironmentVariable("KELMO_SCREENSHOT");
     if (!shot.isEmpty()) {

@@ -10,6 +10,7 @@ class QMdiArea;
 class QStatusBar;
 class TInitPacotes;
 class TMensagemAppClose;
+class TMenuSistemas;
 
 // The MDI main window. It owns one component per concern and delegates to them.
 class TfrKelmo : public QMainWindow
@@ -27,6 +28,10 @@ public:
     TInitPacotes *FInitKelmo() const { return m_initKelmo.get(); }
     QMdiArea *mdiArea() const { return m_mdi; }
 
+    TMenuSistemas *menuSistemas() const { return m_menuSistemas; }
+    // Re-labels the module drop-down with the product prefix of the installation.
+    void MontaMenuSistema();
+
     // Login and session start.
     void LoadSenhaUsuario();
 
@@ -35,6 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Module chords reach the window before any screen that has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -43,6 +50,7 @@ private:
     std::unique_ptr<TInitPacotes> m_initKelmo;
     QMdiArea *m_mdi = nullptr;
     TMensagemAppClose *m_appClose = nullptr;
+    TMenuSistemas *m_menuSistemas = nullptr;
     bool FJaEntrouFormShow = false;
 };
 

@@ -9,11 +9,19 @@
 
 namespace {
 std::mutex g_mutex;
-}
+QString g_pasta;
+} // namespace
 
 QString TGravaLogArquivoTXT::pasta()
 {
-    return TProgramFolder::file(QStringLiteral("Temp/Logs/"));
+    std::lock_guard lock(g_mutex);
+    return g_pasta.isEmpty() ? TProgramFolder::file(QStringLiteral("Temp/Logs/")) : g_pasta;
+}
+
+void TGravaLogArquivoTXT::setPasta(const QString &pasta)
+{
+    std::lock_guard lock(g_mutex);
+    g_pasta = pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
 }
 
 QString TGravaLogArquivoTXT::arquivoDoDia()
@@ -33,9 +41,11 @@ void TGravaLogArquivoTXT::setLog(const QString &texto, bool comData, bool comHor
     if (quebraLinha)
         linha += QLatin1Char('\n');
 
+    const QString folder = pasta();
+    const QString file = arquivoDoDia();
     std::lock_guard lock(g_mutex);
-    QDir().mkpath(pasta());
-    QFile f(arquivoDoDia());
+    QDir().mkpath(folder);
+    QFile f(file);
     if (f.open(QIODevice::Append | QIODevice::WriteOnly))
         f.write(linha.toUtf8());
     else

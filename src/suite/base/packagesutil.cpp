@@ -11,7 +11,11 @@ QObject *TPackagesUtil::Cria(const QString &className, QObject *owner)
     const auto info = TClassesKelmoBase::GetClass(className, true);
     if (!info || !info->create)
         return nullptr;
-    return info->create(owner);
+    QObject *o = info->create(owner);
+    // A window nobody owns frees itself when closed (a modal dialog after its result is read).
+    if (auto *w = qobject_cast<QWidget *>(o); w && !owner)
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    return o;
 }
 
 QWidget *TPackagesUtil::CarregaForm(const QString &className, QObject *owner)

@@ -21,3 +21,6 @@ public:
     // and shows it.
     static QWidget *CarregaFormParamsObj(const QString &className, QObject *owner, const QList<QObject *> &params);
 };
+
+// The same loader under the name the desktop's callers use.
+using TPackages_Padrao_ZYR = TPackagesUtil;

@@ -25,7 +25,7 @@ namespace Param {
 inline constexpr const char *Personalizacao = "PERSONALIZACAO"; // BDVALORINT code, BDVALORSTR name
 inline constexpr const char *PersonalizacaoRevenda = "PERSONALIZACAO_REVENDA";
 inline constexpr const char *VersaoBanco = "VersaoBanco";
-inline constexpr const char *VersaoKelmoExe = "VERSAOKELMOEXE";
+inline constexpr const char *VersaoKelmoExe = "VERSAOKELMOEXEBANCO";
 inline constexpr const char *UltimoBackup = "ULTIMOBACKUP";
 inline constexpr const char *UltimaManutencao = "ULTIMAMANUTENCAO";
 inline constexpr const char *UltimoBackupMsg = "ULTIMOBACKUPMSG";

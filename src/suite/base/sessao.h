@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-class TClassTemporizador;
+#include "temporizador.h"
 
 // A report sequence: while Executando is set the shell asks nothing and arranges no window.
 // The callbacks are the shell's, called by whoever runs the sequence.

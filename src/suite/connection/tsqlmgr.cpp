@@ -45,6 +45,18 @@ qsizetype columnIndex(const QStringList &columns, const QString &name)
 
 std::mutex g_poolMutex;
 QHash<Qt::HANDLE, QList<TSQLMGR *>> g_pool;
+
+// Components still in the pool when the process ends are freed with it.
+struct PoolCleanup
+{
+    ~PoolCleanup()
+    {
+        std::lock_guard lock(g_poolMutex);
+        for (const QList<TSQLMGR *> &free : std::as_const(g_pool))
+            qDeleteAll(free);
+        g_pool.clear();
+    }
+} g_poolCleanup;
 } // namespace
 
 // ---- TField

@@ -23,8 +23,8 @@ int main(int argc, char **argv)
         return 2;
     }
     char hash[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int rc = crypto_pwhash_str(hash, password.data(), password.size(),
+                                     crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(password.data(), password.size());
     if (rc != 0) {
         std::fprintf(stderr, "kelmo-hashpw: out of memory\n");

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 
-// A module as the database knows it (TSISTEMA) and where its menu comes from.
-struct TModuloCatalogo
+// A module as the database knows it (TSISTEMA) and where its menu comes from, taken from the
+// shell's module catalogue.
+struct TModuloMenu
 {
     int codSis;
     QString descricao; // BDDESCSIS, the name the screen search shows
@@ -13,7 +14,11 @@ struct TModuloCatalogo
     QString classeForm;
 };
 
-enum class TVarianteFinanceiro { Contabilidade, Servico };
+enum class TVarianteFinanceiro
+{
+    Contabilidade,
+    Servico
+};
 
 // The fifteen modules, in the order of the module selector.
-QList<TModuloCatalogo> catalogoModulos(TVarianteFinanceiro financeiro = TVarianteFinanceiro::Contabilidade);
+QList<TModuloMenu> catalogoModulos(TVarianteFinanceiro financeiro = TVarianteFinanceiro::Contabilidade);

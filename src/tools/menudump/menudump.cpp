@@ -3,10 +3,10 @@
 #include "exception.h"
 #include "scriptmenus.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -16,13 +16,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Script isql de TMENU e TSISTEMA a partir dos menus dos módulos."));
+    parser.setApplicationDescription(
+        QStringLiteral("Script isql de TMENU e TSISTEMA a partir dos menus dos módulos."));
     parser.addHelpOption();
-    const QCommandLineOption opcaoFinanceiro(QStringLiteral("financeiro"),
-                                             QStringLiteral("Variante do financeiro: contabilidade ou servico."),
-                                             QStringLiteral("variante"), QStringLiteral("contabilidade"));
+    const QCommandLineOption opcaoFinanceiro(
+        QStringLiteral("financeiro"), QStringLiteral("Variante do financeiro: contabilidade ou servico."),
+        QStringLiteral("variante"), QStringLiteral("contabilidade"));
     parser.addOption(opcaoFinanceiro);
-    parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("Arquivo de saída (padrão: a saída padrão)."));
+    parser.addPositionalArgument(QStringLiteral("script"),
+                                 QStringLiteral("Arquivo de saída (padrão: a saída padrão)."));
     parser.process(app);
     const QString variante = parser.value(opcaoFinanceiro);
     if (variante != u"contabilidade" && variante != u"servico")
@@ -33,7 +35,7 @@ int main(int argc, char *argv[])
 
     QList<TMenuModulo> menus;
     try {
-        for (const TModuloCatalogo &modulo : catalogoModulos(financeiro))
+        for (const TModuloMenu &modulo : catalogoModulos(financeiro))
             menus.append(leMenuModulo(modulo));
     } catch (const Exception &e) {
         std::fprintf(stderr, "kelmo-menudump: %s\n", qPrintable(e.Message()));
@@ -49,7 +51,8 @@ int main(int argc, char *argv[])
     QFile arquivo(saida + QStringLiteral(".tmp"));
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(script) != script.size() ||
         !arquivo.flush()) {
-        std::fprintf(stderr, "kelmo-menudump: %s: %s\n", qPrintable(saida), qPrintable(arquivo.errorString()));
+        std::fprintf(stderr, "kelmo-menudump: %s: %s\n", qPrintable(saida),
+                     qPrintable(arquivo.errorString()));
         return 1;
     }
     arquivo.close();

@@ -3,9 +3,9 @@
 #include "classregistry.h"
 #include "exception.h"
 
+#include <memory>
 #include <QMenuBar>
 #include <QWidget>
-#include <memory>
 
 QString literalSql(const QString &texto)
 {
@@ -14,7 +14,7 @@ QString literalSql(const QString &texto)
     return QLatin1Char('\'') + dobrado + QLatin1Char('\'');
 }
 
-TMenuModulo leMenuModulo(const TModuloCatalogo &modulo)
+TMenuModulo leMenuModulo(const TModuloMenu &modulo)
 {
     TClassesKelmoBase::LoadPackage(modulo.biblioteca);
     const auto info = TClassesKelmoBase::GetClass(modulo.classeForm, false);

@@ -11,13 +11,13 @@ QString literalSql(const QString &texto);
 // The menu entries of one module library.
 struct TMenuModulo
 {
-    TModuloCatalogo modulo;
+    TModuloMenu modulo;
     QList<TEntradaMenu> entradas;
 };
 
 // Raises EPackageError when the library cannot be loaded, does not register its main form
 // or its main form has no menu bar.
-TMenuModulo leMenuModulo(const TModuloCatalogo &modulo);
+TMenuModulo leMenuModulo(const TModuloMenu &modulo);
 
 // The isql script that replaces the modules' rows of TSISTEMA and TMENU with these menus.
 // The shell's own entries (no system code) are kept.

@@ -34,7 +34,8 @@ QList<TEntradaUi> entradasDoUi(const QByteArray &ui)
         if (xml.isStartElement()) {
             if (xml.name() == u"action")
                 acao = xml.attributes().value(QLatin1StringView("name")).toString();
-            else if (!acao.isEmpty() && xml.name() == u"property" && xml.attributes().value(QLatin1StringView("name")) == u"text")
+            else if (!acao.isEmpty() && xml.name() == u"property" &&
+                     xml.attributes().value(QLatin1StringView("name")) == u"text")
                 emTexto = true;
             else if (emTexto && xml.name() == u"string") {
                 entradas.append({acao, xml.readElementText()});
@@ -152,25 +153,27 @@ TRegistroModulo::TRegistroModulo(TModuloDemo modulo)
     auto registra = [&](const QString &classe, std::function<QObject *(QObject *)> cria) {
         if (TClassesKelmoBase::GetClass(classe, false))
             return;
-        m_registros.push_back(std::make_unique<TClassRegistrar>(TClassInfoZYR{classe, biblioteca, std::move(cria), {}}));
+        m_registros.push_back(
+            std::make_unique<TClassRegistrar>(TClassInfoZYR{classe, biblioteca, std::move(cria), {}}));
     };
 
     const QString classeForm = modulo.classeForm;
-    registra(classeForm, [menus = modulo.menus, classeBase = modulo.classeBase, classeForm](QObject *owner) -> QObject * {
-        QMainWindow *base = nullptr;
-        if (!classeBase.isEmpty()) {
-            if (const auto info = TClassesKelmoBase::GetClass(classeBase, false))
-                base = qobject_cast<QMainWindow *>(info->create(nullptr));
-            if (!base)
-                qCWarning(lcModulos) << classeForm << "sem o menu de" << classeBase;
-        }
-        QMainWindow *form = criaFormModulo(menus, base);
-        if (!form)
-            return nullptr;
-        form->setObjectName(QStringLiteral("fr") + classeForm.mid(3));
-        adota(form, owner, Qt::Window);
-        return form;
-    });
+    registra(classeForm,
+             [menus = modulo.menus, classeBase = modulo.classeBase, classeForm](QObject *owner) -> QObject * {
+                 QMainWindow *base = nullptr;
+                 if (!classeBase.isEmpty()) {
+                     if (const auto info = TClassesKelmoBase::GetClass(classeBase, false))
+                         base = qobject_cast<QMainWindow *>(info->create(nullptr));
+                     if (!base)
+                         qCWarning(lcModulos) << classeForm << "sem o menu de" << classeBase;
+                 }
+                 QMainWindow *form = criaFormModulo(menus, base);
+                 if (!form)
+                     return nullptr;
+                 form->setObjectName(QStringLiteral("fr") + classeForm.mid(3));
+                 adota(form, owner, Qt::Window);
+                 return form;
+             });
 
     for (const QByteArray &ui : std::as_const(modulo.menus)) {
         for (const TEntradaUi &entrada : entradasDoUi(ui)) {

@@ -2,10 +2,10 @@
 
 #include "classregistry.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 class QMainWindow;
@@ -14,11 +14,11 @@ class QMainWindow;
 // and one demo screen per menu entry.
 struct TModuloDemo
 {
-    QString biblioteca;       // file name without extension
-    QString classeForm;       // main-form class
-    QList<QByteArray> menus;  // .ui texts; the first gives the form, the others add to its menus
-    QString classeBase;       // a main form of another library whose menu this one extends
-    QStringList semTela;      // form classes of entries deliberately left without a screen
+    QString biblioteca;      // file name without extension
+    QString classeForm;      // main-form class
+    QList<QByteArray> menus; // .ui texts; the first gives the form, the others add to its menus
+    QString classeBase;      // a main form of another library whose menu this one extends
+    QStringList semTela;     // form classes of entries deliberately left without a screen
 };
 
 // Registers the module's classes while the library is loaded. Entries named "un..." are actions

@@ -43,25 +43,27 @@ TfrTelaDemo::TfrTelaDemo(const QString &caption, const QString &nomeItem, QWidge
 
 QString TfrTelaDemo::consultaDemo()
 {
-    return QStringLiteral("select first %1 BDCODEMP as \"Código\", BDNOMEMP as \"Empresa\", BDCNPJ as \"CNPJ\" "
-                          "from TEMPRESAS order by BDNOMEMP")
+    return QStringLiteral("select first %1 BDCODEMP, BDNOMEMP, BDCNPJ from TEMPRESAS order by BDNOMEMP")
         .arg(MaxLinhas);
 }
 
 void TfrTelaDemo::carregaDados()
 {
+    // Headers are ours: the driver hands non-ASCII column aliases back mangled.
+    const QStringList colunas = {QStringLiteral("BDCODEMP"), QStringLiteral("BDNOMEMP"),
+                                 QStringLiteral("BDCNPJ")};
+    m_dados->setColumnCount(int(colunas.size()));
+    m_dados->setHorizontalHeaderLabels({tr("Código"), tr("Empresa"), tr("CNPJ")});
     try {
         TSQLMGR consulta;
         consulta.ComandoSQL(consultaDemo());
-        const QStringList colunas = consulta.FieldNames();
-        m_dados->setColumnCount(int(colunas.size()));
-        m_dados->setHorizontalHeaderLabels(colunas);
         for (; !consulta.Eof(); consulta.Next()) {
             const int linha = m_dados->rowCount();
             m_dados->insertRow(linha);
             for (int c = 0; c < colunas.size(); ++c)
                 m_dados->setItem(linha, c, new QTableWidgetItem(consulta.FN(colunas.at(c)).AsString()));
         }
+        m_dados->resizeColumnsToContents();
         m_aviso->setText(tr("Tela de demonstração. Empresas do escritório:"));
     } catch (const Exception &e) {
         mostraErro(e.Message());

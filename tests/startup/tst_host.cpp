@@ -1,0 +1,201 @@
+#include "appclose.h"
+#include "serverprocess.h"
+#include "testdatabase.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLibrary>
+#include <QLockFile>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using IniciarKelmoFn = int (*)(QWidget *, QLockFile *);
+
+// A program folder of its own for each test: links to the built binaries and bundles, and the
+// files the shell reads or writes beside itself as real files.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        const QDir dist(qEnvironmentVariable("KELMO_DIST_DIR"));
+        for (const QString &name : dist.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("ServerConfiguration.con") || name == QLatin1String("splash.bmp"))
+                continue;
+            QFile::link(dist.filePath(name), m_dir.filePath(name));
+        }
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path() const { return m_dir.path(); }
+    QString runtime() const { return m_dir.filePath(QStringLiteral("run")); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    void writeConfiguration(const QString &database, const QString &appServer)
+    {
+        QFile f(file(QStringLiteral("ServerConfiguration.con")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("HOST=\nDATABASE=%1\nAPPSERVER=%2\nWEBQUERY=127.0.0.1:9\n")
+                    .arg(database, appServer)
+                    .toUtf8());
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KELMO_PROGRAM_DIR"), path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.insert(QStringLiteral("KELMO_HOST_QUIET"), QStringLiteral("1"));
+        env.insert(QStringLiteral("KELMO_EVENTLOG_FILE"), file(QStringLiteral("eventlog.txt")));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelmo.startup=true"));
+        return env;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class TstHost : public QObject
+{
+    Q_OBJECT
+
+    static QString host() { return qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/kelmo"); }
+
+private slots:
+    void startsToTheLoginAndObeysTheCloseMessage()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        AppServerProcess app;
+        AppServerOptions opts;
+        opts.database = db.path();
+        opts.wallpapers = ServerProcess::distFile(QStringLiteral("wallpapers"));
+        QVERIFY2(app.start(opts), qPrintable(app.errorString()));
+
+        ProgramFolder pf;
+        pf.writeConfiguration(db.path(), app.address());
+        QProcess shell;
+        shell.setProcessEnvironment(pf.environment());
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.start(host(), {});
+        QString out;
+        auto readOut = [&] {
+            out += QString::fromUtf8(shell.readAll());
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readOut().contains(QStringLiteral("Trava de instância liberada")) ||
+                                     shell.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(shell.state() == QProcess::Running, qPrintable(out));
+
+        QStringList progresso;
+        for (const QString &line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("kelmo.startup: Progresso ")))
+                progresso << line.mid(25).trimmed();
+        QCOMPARE(progresso, (QStringList{"75", "80", "82", "85", "88", "91", "94", "97", "100"}));
+        const qsizetype mostrado = out.indexOf(QStringLiteral("TfrKelmo mostrado"));
+        QVERIFY(mostrado > 0);
+        QVERIFY(mostrado < out.indexOf(QStringLiteral("Splash destruído")));
+        // The splash picture came from the bundle and was kept beside the program.
+        QVERIFY(QFile::exists(pf.file(QStringLiteral("splash.bmp"))));
+
+        // The lock is free while the user logs in.
+        QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(lock.tryLock(0));
+        lock.unlock();
+
+        // Sent the way an update sends it: through the host.
+        QProcess fecha;
+        fecha.setProcessEnvironment(pf.environment());
+        fecha.start(host(), {QStringLiteral("--zyrappclose")});
+        QVERIFY(fecha.waitForFinished(30000));
+        QCOMPARE(fecha.readAllStandardOutput().trimmed(), QByteArray("1"));
+        qputenv("XDG_RUNTIME_DIR", pf.runtime().toLocal8Bit());
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 0);
+        // Code 0 writes no exit line.
+        QVERIFY(!QFile::exists(pf.file(QStringLiteral("eventlog.txt"))));
+        QCOMPARE(TMensagemAppClose::Broadcast(), 0);
+    }
+
+    void secondStartWhileTheLockIsHeld()
+    {
+        ProgramFolder pf;
+        QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(lock.tryLock(0));
+        QProcess second;
+        second.setProcessEnvironment(pf.environment());
+        second.start(host(), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("já está sendo iniciado")));
+    }
+
+    void deadApplicationServerIsReported()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        ProgramFolder pf;
+        pf.writeConfiguration(db.path(), QStringLiteral("127.0.0.1:9"));
+        QProcess shell;
+        shell.setProcessEnvironment(pf.environment());
+        shell.start(host(), {});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 1);
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Não foi possível iniciar o Kelmo")), qPrintable(err));
+        // The lock went with the process.
+        QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(lock.tryLock(0));
+    }
+
+    // In this process: the configuration dialog is cancelled and the call returns to the host,
+    // leaving it the splash and the lock.
+    void cancelledConfigurationReturnsToTheHost()
+    {
+        ProgramFolder pf;
+        qputenv("KELMO_PROGRAM_DIR", pf.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", pf.runtime().toLocal8Bit());
+        QLibrary shell(pf.file(QStringLiteral("libkelmo.so")));
+        auto iniciar = reinterpret_cast<IniciarKelmoFn>(shell.resolve("IniciarKelmo"));
+        QVERIFY2(iniciar, qPrintable(shell.errorString()));
+
+        QPointer<QWidget> splash = new QWidget;
+        auto *gauge = new QProgressBar(splash);
+        gauge->setObjectName(QStringLiteral("gBarraProgresso"));
+        gauge->setRange(0, 100);
+        QLockFile mutex(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(mutex.tryLock(0));
+
+        QString dialogo;
+        QTimer cancel;
+        cancel.setInterval(50);
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                dialogo = dlg->objectName();
+                dlg->reject();
+            }
+        });
+        cancel.start();
+        const int rc = iniciar(splash, &mutex);
+        cancel.stop();
+        QCOMPARE(rc, 0);
+        QCOMPARE(dialogo, QStringLiteral("TfrServerConficuration"));
+        QVERIFY(!splash.isNull());
+        QCOMPARE(gauge->value(), 80);
+        QVERIFY(!QFile::exists(pf.file(QStringLiteral("ServerConfiguration.con"))));
+        // The lock is still the host's.
+        QLockFile other(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(!other.tryLock(0));
+        delete splash.data();
+    }
+};
+
+QTEST_MAIN(TstHost)
+#include "tst_host.moc"
