@@ -62,7 +62,7 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
   shot="$state/screenshot.png"
   echo "No display: running under Xvfb; the screenshot will be saved to $shot"
-  export KELMO_SCREENSHOT="$shot"
+  export KELMO_SCREENSHOT="$shot" QT_LOGGING_RULES="${QT_LOGGING_RULES:-kelmo.startup=true}"
   xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@"
 else
   "$dist/kelmo" "$@"

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
@@ -100,6 +101,9 @@ int IniciarSistema()
     frKelmo->FZYR = HZYR;
     frKelmo->FMZYR = HMZYR;
     qApp->setApplicationDisplayName(TControleNomeSistema::NomeSistema());
+    // Without a window manager a maximised window keeps its designed size.
+    if (QScreen *tela = frKelmo->screen())
+        frKelmo->setGeometry(tela->availableGeometry());
     frKelmo->showMaximized();
     frKelmo->repaint();
     delete g_splash.data();

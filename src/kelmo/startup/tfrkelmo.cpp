@@ -23,7 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup")
+Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup", QtWarningMsg)
 
 TfrKelmo *frKelmo = nullptr;
 
