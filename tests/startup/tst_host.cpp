@@ -124,6 +124,31 @@ private slots:
         QCOMPARE(TMensagemAppClose::Broadcast(), 0);
     }
 
+    void terminationSignalEndsTheShell()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        AppServerProcess app;
+        AppServerOptions opts;
+        opts.database = db.path();
+        opts.wallpapers = ServerProcess::distFile(QStringLiteral("wallpapers"));
+        QVERIFY2(app.start(opts), qPrintable(app.errorString()));
+        ProgramFolder pf;
+        pf.writeConfiguration(db.path(), app.address());
+        QProcess shell;
+        shell.setProcessEnvironment(pf.environment());
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.start(host(), {});
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(shell.readAll()))
+                                         .contains(QStringLiteral("Trava de instância liberada")) ||
+                                     shell.state() == QProcess::NotRunning,
+                                 60000);
+        shell.terminate(); // SIGTERM
+        QVERIFY2(shell.waitForFinished(30000), "SIGTERM did not end the shell");
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 0);
+    }
+
     void secondStartWhileTheLockIsHeld()
     {
         ProgramFolder pf;

@@ -7,6 +7,7 @@
 #include "metodos.h"
 #include "programfolder.h"
 #include "serverconfiguration.h"
+#include "sinaltermino.h"
 #include "tfrkelmo.h"
 #include "tfrserverconficuration.h"
 #include "tsplashmodulos.h"
@@ -97,6 +98,8 @@ int IniciarSistema()
         TInitPacotes init;
         init.LoadPackages(g_splash, BarraSplash());
     }
+    // After the first attach: the engine's own SIGTERM handler is in place by now.
+    new TSinalTermino(frKelmo);
     frKelmo->FConnection = HConnection;
     frKelmo->FZYR = HZYR;
     frKelmo->FMZYR = HMZYR;
