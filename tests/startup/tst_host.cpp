@@ -60,38 +60,54 @@ private:
     QTemporaryDir m_dir;
 };
 
-class TstHost : public QObject
+QString host()
 {
-    Q_OBJECT
+    return qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/kelmo");
+}
 
-    static QString host() { return qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/kelmo"); }
+// The real host against a copy of the demo office and the reference application server, run
+// up to the login. Callers check QTest::currentTestFailed() after start().
+struct ShellAtLogin
+{
+    TestDatabase db{QStringLiteral("demo")};
+    AppServerProcess app;
+    ProgramFolder pf;
+    QProcess shell;
+    QString out;
 
-private slots:
-    void startsToTheLoginAndObeysTheCloseMessage()
+    void start()
     {
-        TestDatabase db(QStringLiteral("demo"));
         QVERIFY(db.isValid());
-        AppServerProcess app;
         AppServerOptions opts;
         opts.database = db.path();
         opts.wallpapers = ServerProcess::distFile(QStringLiteral("wallpapers"));
         QVERIFY2(app.start(opts), qPrintable(app.errorString()));
-
-        ProgramFolder pf;
         pf.writeConfiguration(db.path(), app.address());
-        QProcess shell;
         shell.setProcessEnvironment(pf.environment());
         shell.setProcessChannelMode(QProcess::MergedChannels);
         shell.start(host(), {});
-        QString out;
-        auto readOut = [&] {
-            out += QString::fromUtf8(shell.readAll());
-            return out;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(readOut().contains(QStringLiteral("Trava de instância liberada")) ||
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(shell.readAll()))
+                                         .contains(QStringLiteral("Trava de instância liberada")) ||
                                      shell.state() == QProcess::NotRunning,
                                  60000);
         QVERIFY2(shell.state() == QProcess::Running, qPrintable(out));
+    }
+};
+
+class TstHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsToTheLoginAndObeysTheCloseMessage()
+    {
+        ShellAtLogin s;
+        s.start();
+        if (QTest::currentTestFailed())
+            return;
+        const QString &out = s.out;
+        ProgramFolder &pf = s.pf;
+        QProcess &shell = s.shell;
 
         QStringList progresso;
         for (const QString &line : out.split(QLatin1Char('\n')))
@@ -126,23 +142,11 @@ private slots:
 
     void terminationSignalEndsTheShell()
     {
-        TestDatabase db(QStringLiteral("demo"));
-        AppServerProcess app;
-        AppServerOptions opts;
-        opts.database = db.path();
-        opts.wallpapers = ServerProcess::distFile(QStringLiteral("wallpapers"));
-        QVERIFY2(app.start(opts), qPrintable(app.errorString()));
-        ProgramFolder pf;
-        pf.writeConfiguration(db.path(), app.address());
-        QProcess shell;
-        shell.setProcessEnvironment(pf.environment());
-        shell.setProcessChannelMode(QProcess::MergedChannels);
-        shell.start(host(), {});
-        QString out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(shell.readAll()))
-                                         .contains(QStringLiteral("Trava de instância liberada")) ||
-                                     shell.state() == QProcess::NotRunning,
-                                 60000);
+        ShellAtLogin s;
+        s.start();
+        if (QTest::currentTestFailed())
+            return;
+        QProcess &shell = s.shell;
         shell.terminate(); // SIGTERM
         QVERIFY2(shell.waitForFinished(30000), "SIGTERM did not end the shell");
         QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
