@@ -96,36 +96,11 @@ const TModuloCatalogo *TCatalogoModulos::PorMenuItem(const QString &menuItem)
 
 QString TCatalogoModulos::getMenuItemSisSelecionado(int wpSistema)
 {
-    switch (wpSistema) {
-    case tsNimra:
-        return QStringLiteral("kelmo_folha");
-    case tsKorvan:
-        return QStringLiteral("kelmo_fiscal");
-    case tsFinanceiro:
-        return QStringLiteral("kelmo_financeiro");
-    case tsPelso:
-        return QStringLiteral("kelmo_patrimonio");
-    case tsLalur:
-        return QStringLiteral("kelmo_lalur");
-    case tsTarefas:
-        return QStringLiteral("kelmo_tarefas");
-    case tsOrcamento:
-        return QStringLiteral("kelmo_orcamento");
-    case tsProtocolos:
-        return QStringLiteral("kelmo_protocolos");
-    case tsTemporizador:
-        return QStringLiteral("kelmo_temporizador");
-    case tsNotificacoes:
-        return QStringLiteral("kelmo_notificacoes");
-    case tsImpostos:
-        return QStringLiteral("kelmo_impostos");
-    case tsPonto:
-        return QStringLiteral("kelmo_ponto");
-    case tsBI:
-        return QStringLiteral("kelmo_bi");
-    default:
-        return QStringLiteral("kelmo_contabil");
-    }
+    // Push has no entry here; anything not in the catalogue is accounting.
+    for (const TModuloCatalogo &m : g_modulos)
+        if (m.tipo && int(*m.tipo) == wpSistema && *m.tipo != tsUnara)
+            return m.menuItem;
+    return QStringLiteral("kelmo_contabil");
 }
 
 QString TCatalogoModulos::MenuItemDoAtalho(int digito, bool alt)

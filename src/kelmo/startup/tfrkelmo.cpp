@@ -88,11 +88,8 @@ void TfrKelmo::MontaMenuSistema()
     QString nome = TControleNomeSistema::getTextoSubstituindoSistema(QLatin1String(TControleNomeSistema::C_KELMO));
     if (!nome.isEmpty() && !nome.endsWith(QLatin1Char(' ')))
         nome += QLatin1Char(' ');
-    const bool wallpaperPersonalizado =
-        ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) &&
-        QFile::exists(TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt")));
     m_menuSistemas->MontaMenuSistema(
-        TCatalogoModulos::PrefixoMenuSistema(TControleNomeSistema::isFenra(), wallpaperPersonalizado, nome));
+        TCatalogoModulos::PrefixoMenuSistema(TControleNomeSistema::isFenra(), isWallpaperPersonalizado(), nome));
 }
 
 void TfrKelmo::showEvent(QShowEvent *event)
@@ -127,9 +124,19 @@ void TfrKelmo::LoadSenhaUsuario()
     qCInfo(lcStartup) << "Usuário entrou";
 }
 
+QString TfrKelmo::arquivoWallpaperPersonalizado()
+{
+    return TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt"));
+}
+
+bool TfrKelmo::isWallpaperPersonalizado()
+{
+    return ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) && QFile::exists(arquivoWallpaperPersonalizado());
+}
+
 QString TfrKelmo::getWallpaperPersonalizado()
 {
-    QFile f(TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt")));
+    QFile f(arquivoWallpaperPersonalizado());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).trimmed().toUpper();

@@ -37,6 +37,8 @@ public:
 
     // The customer's personalised wallpaper: "wallpaper_personalizado.txt" upper-cased and trimmed.
     static QString getWallpaperPersonalizado();
+    // The maker's own installation with a personalised wallpaper file.
+    static bool isWallpaperPersonalizado();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,6 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString arquivoWallpaperPersonalizado();
     void FormCreate();
     void FormShow();
 

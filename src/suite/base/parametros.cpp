@@ -3,27 +3,11 @@
 #include "tsqlmgr.h"
 
 namespace {
-// The date column has had two spellings; read whichever the database has.
-QDateTime dateOf(const TSQLMGR &mgr)
-{
-    for (const QString &col : mgr.FieldNames())
-        if (col.compare(QLatin1String("BDVALORDAT"), Qt::CaseInsensitive) == 0 ||
-            col.compare(QLatin1String("BDVALORDATA"), Qt::CaseInsensitive) == 0)
-            return mgr.FN(col).AsDateTime();
-    return {};
-}
-
-void selectRow(TSQLMGR &mgr, const char *table, const QString &param)
-{
-    mgr.ComandoSQLParams(QStringLiteral("select * from %1 where BDPARAM = ?").arg(QLatin1String(table)), {param});
-}
-} // namespace
-
-namespace {
+// table is one of the two parameter tables named in this file, never outside text.
 TField campo(const char *table, const QString &param, const char *column)
 {
     TSQLMgrDoPool mgr;
-    selectRow(*mgr.get(), table, param);
+    mgr->ComandoSQLParams(QStringLiteral("select * from %1 where BDPARAM = ?").arg(QLatin1String(table)), {param});
     return mgr->FN(QLatin1String(column));
 }
 } // namespace
@@ -40,9 +24,7 @@ int TParametros::Inteiro(const QString &param)
 
 QDateTime TParametros::Data(const QString &param)
 {
-    TSQLMgrDoPool mgr;
-    selectRow(*mgr.get(), "TPARAMETRO", param);
-    return mgr->IsEmpty() ? QDateTime() : dateOf(*mgr.get());
+    return campo("TPARAMETRO", param, "BDVALORDAT").AsDateTime();
 }
 
 bool TParametros::Flag(const QString &param)

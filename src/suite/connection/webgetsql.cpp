@@ -36,10 +36,16 @@ QJsonValue toJson(const QVariant &v)
     }
 }
 
+// Readers go over a result cell by cell: the last text parsed on this thread is kept.
 QJsonArray rowsOf(const QString &result)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8());
-    return doc.object().value(QStringLiteral("rows")).toArray();
+    thread_local QString lastText;
+    thread_local QJsonArray lastRows;
+    if (result != lastText) {
+        lastRows = QJsonDocument::fromJson(result.toUtf8()).object().value(QStringLiteral("rows")).toArray();
+        lastText = result;
+    }
+    return lastRows;
 }
 
 QJsonValue cell(const QString &result, int row, int column)
