@@ -151,6 +151,11 @@ void TstPrivilegios::folhas_data()
                                                  << int(tsMalvo) << false << true;
     QTest::newRow("chave sem prefixo") << QStringList{"planocontas_"} << false << "srPlanoContas_TPLANO__CAD"
                                        << false << int(tsMalvo) << false << true;
+    QTest::newRow("privilégio mais longo que a chave")
+        << QStringList{"SRPLANOCONTAS_TPLANO"} << false << "srPlanoContas_TPLANO__CAD" << false << int(tsMalvo) << false
+        << true;
+    QTest::newRow("privilégio sem o sublinhado") << QStringList{"SRPLANOCONTAS"} << false << "srPlanoContas_TPLANO__CAD"
+                                                << false << int(tsMalvo) << false << false;
     QTest::newRow("três caracteres a mais") << QStringList{"SRXPLANOCONTAS_"} << false << "srPlanoContas_TPLANO__CAD"
                                             << false << int(tsMalvo) << false << false;
     QTest::newRow("chave mais longa não casa") << QStringList{"SRPLANO_"} << false << "srPlanoContas_TPLANO__CAD"

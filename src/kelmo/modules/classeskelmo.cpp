@@ -63,7 +63,8 @@ bool faixaEquipe(int codigoIntranet)
 
 int tagDe(const QAction *item)
 {
-    return item->property("tag").toInt();
+    // Asked of every entry: skip the lookup by name when the item has no dynamic property.
+    return item->dynamicPropertyNames().isEmpty() ? 0 : item->property("tag").toInt();
 }
 
 using ItensMenu::temFilhos;
@@ -79,18 +80,23 @@ bool dentroDoPush(const QAction *item)
     return false;
 }
 
-void copiaPropriedades(const QAction *origem, QAction *x)
+// Copies the item's state and its dynamic properties (tag, group index, image index); returns the tag.
+int copiaPropriedades(const QAction *origem, QAction *x)
 {
     x->setObjectName(origem->objectName());
     x->setShortcut(origem->shortcut());
     x->setEnabled(origem->isEnabled());
     x->setVisible(origem->isVisible());
     x->setCheckable(origem->isCheckable());
-    for (const char *nome : {"tag", "groupIndex", "imageIndex"}) {
-        const QVariant valor = origem->property(nome);
-        if (valor.isValid())
-            x->setProperty(nome, valor);
+    int tag = 0;
+    // Most entries carry none: no lookup by name at all for them.
+    for (const QByteArray &nome : origem->dynamicPropertyNames()) {
+        const QVariant valor = origem->property(nome.constData());
+        x->setProperty(nome.constData(), valor);
+        if (nome == "tag")
+            tag = valor.toInt();
     }
+    return tag;
 }
 
 bool ValidarMenus(const QString &nomeMaiusculo, bool estado)

@@ -1,43 +1,41 @@
 #include "privilegios.h"
 
-#include <algorithm>
+namespace {
+// The text up to and including the first "_", or nothing.
+QString ateSublinhado(const QString &texto)
+{
+    const qsizetype sublinhado = texto.indexOf(QLatin1Char('_'));
+    return sublinhado < 0 ? QString() : texto.left(sublinhado + 1);
+}
+} // namespace
 
 void TListaPrivilegios::Carrega(const QStringList &privilegios)
 {
     m_existe = true;
+    m_lista = privilegios;
+    m_lista.sort(Qt::CaseInsensitive);
     m_maiusculas.clear();
-    m_semPrefixo.clear();
+    m_ateSublinhado.clear();
     m_maiusculas.reserve(privilegios.size());
-    m_semPrefixo.reserve(privilegios.size());
     for (const QString &p : privilegios) {
-        QString maiuscula = p.toUpper();
-        m_semPrefixo.push_back(maiuscula.mid(2));
-        m_maiusculas.push_back(std::move(maiuscula));
+        const QString maiuscula = p.toUpper();
+        for (const QString &prefixo : {ateSublinhado(maiuscula), ateSublinhado(maiuscula.mid(2))})
+            if (!prefixo.isEmpty())
+                m_ateSublinhado.insert(prefixo);
+        m_maiusculas.insert(maiuscula);
     }
-    std::sort(m_maiusculas.begin(), m_maiusculas.end());
-    std::sort(m_semPrefixo.begin(), m_semPrefixo.end());
-}
-
-QStringList TListaPrivilegios::Lista() const
-{
-    return QStringList(m_maiusculas.begin(), m_maiusculas.end());
 }
 
 bool TListaPrivilegios::Contem(const QString &nome) const
 {
-    return std::binary_search(m_maiusculas.begin(), m_maiusculas.end(), nome.toUpper());
-}
-
-bool TListaPrivilegios::comecaCom(const std::vector<QString> &ordenada, const QString &prefixo)
-{
-    // Every string with this prefix sorts at or right after the prefix itself.
-    const auto it = std::lower_bound(ordenada.begin(), ordenada.end(), prefixo);
-    return it != ordenada.end() && it->startsWith(prefixo);
+    return m_maiusculas.contains(nome.toUpper());
 }
 
 bool TListaPrivilegios::CasaChave(const QString &chaveMaiuscula) const
 {
-    return comecaCom(m_maiusculas, chaveMaiuscula) || comecaCom(m_semPrefixo, chaveMaiuscula);
+    if (chaveMaiuscula.isEmpty())
+        return !m_maiusculas.isEmpty(); // every string starts with the empty key
+    return m_ateSublinhado.contains(chaveMaiuscula);
 }
 
 QString TListaPrivilegios::ChavePrivilegio(const QString &nomeItem)
