@@ -1,0 +1,190 @@
+// A module switch between two generated modules of 3,000 menu entries each, through the click
+// handler, against building the same menu tree with no rules. Run on demand:
+//   cmake --preset release && cmake --build --preset release --target bench_trocamodulo
+//   build/release/bench/bench_trocamodulo [switches]
+#include "classregistry.h"
+#include "dialogos.h"
+#include "handles.h"
+#include "initpacotes.h"
+#include "modules/menusistemas.h"
+#include "modules/classeskelmo.h"
+#include "modules/montarmenu.h"
+#include "modules/trocamodulo.h"
+#include "programfolder.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tpublicas.h"
+#include "tsqlmgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int Topos = 10, Grupos = 6, Subgrupos = 5, Folhas = 10; // 3,000 entries
+constexpr int PrivilegiosUsuario = 600;
+
+QString nomeEntrada(const QString &prefixo, int n)
+{
+    return QStringLiteral("%1Tela%2_TTAB%2__CAD").arg(prefixo).arg(n, 4, 10, QLatin1Char('0'));
+}
+
+// The generated menu, also built with no rules as the baseline.
+void montaArvore(QMenuBar *barra, const QString &prefixo, QObject *dono)
+{
+    int n = 0;
+    for (int t = 0; t < Topos; ++t) {
+        QMenu *topo = barra->addMenu(QStringLiteral("&Menu %1").arg(t));
+        topo->setObjectName(QStringLiteral("un%1Topo%2").arg(prefixo).arg(t));
+        topo->menuAction()->setObjectName(topo->objectName());
+        for (int g = 0; g < Grupos; ++g) {
+            QMenu *grupo = topo->addMenu(QStringLiteral("Grupo %1.%2").arg(t).arg(g));
+            grupo->setObjectName(QStringLiteral("un%1Grupo%2_%3").arg(prefixo).arg(t).arg(g));
+            grupo->menuAction()->setObjectName(grupo->objectName());
+            for (int s = 0; s < Subgrupos; ++s) {
+                QMenu *sub = grupo->addMenu(QStringLiteral("Subgrupo %1.%2.%3").arg(t).arg(g).arg(s));
+                sub->setObjectName(QStringLiteral("un%1Sub%2_%3_%4").arg(prefixo).arg(t).arg(g).arg(s));
+                sub->menuAction()->setObjectName(sub->objectName());
+                for (int f = 0; f < Folhas; ++f, ++n) {
+                    auto *a = new QAction(QStringLiteral("Tela número %1...").arg(n), dono);
+                    a->setObjectName(nomeEntrada(prefixo, n));
+                    a->setProperty("tag", 0);
+                    a->setProperty("groupIndex", 0);
+                    sub->addAction(a);
+                }
+            }
+        }
+    }
+}
+
+std::vector<std::unique_ptr<TClassRegistrar>> registraModulo(const QString &classe, const QString &prefixo)
+{
+    std::vector<std::unique_ptr<TClassRegistrar>> registros;
+    TClassInfoZYR form;
+    form.className = classe;
+    form.create = [prefixo](QObject *owner) -> QObject * {
+        auto *f = new QMainWindow(qobject_cast<QWidget *>(owner));
+        auto *barra = new QMenuBar(f);
+        barra->setObjectName(QStringLiteral("mmPrincipal"));
+        f->setMenuBar(barra);
+        montaArvore(barra, prefixo, f);
+        return f;
+    };
+    registros.push_back(std::make_unique<TClassRegistrar>(form));
+    const int total = Topos * Grupos * Subgrupos * Folhas;
+    for (int n = 0; n < total; ++n) {
+        if (n % 10 == 9) // a few entries without a screen, as in real modules
+            continue;
+        TClassInfoZYR tela;
+        tela.className = QStringLiteral("TfrTela%1").arg(n, 4, 10, QLatin1Char('0'));
+        tela.create = [](QObject *owner) -> QObject * { return new QWidget(qobject_cast<QWidget *>(owner)); };
+        registros.push_back(std::make_unique<TClassRegistrar>(tela));
+    }
+    return registros;
+}
+
+// A non-master demo user whose group holds a realistic number of the generated screens.
+void concedePrivilegios(int grupo, const QString &prefixo)
+{
+    TSQLMGR mgr;
+    for (int n = 0; n < PrivilegiosUsuario; ++n) {
+        const QString chave = QStringLiteral("%1TELA%2_").arg(prefixo.toUpper()).arg(n * 5, 4, 10, QLatin1Char('0'));
+        mgr.ComandoSQLParams(QStringLiteral("update or insert into TPRIVILEGIO (BDITEMPRIV, BDDESCPRIV, BDCODSIS) "
+                                            "values (?, ?, 7) matching (BDITEMPRIV)"),
+                             {chave, chave}, true);
+        mgr.ComandoSQLParams(QStringLiteral("update or insert into TPRIVILEGIO_GRUPOUSUARIO (BDCODGRUPO, BDITEMPRIV) "
+                                            "values (?, ?) matching (BDCODGRUPO, BDITEMPRIV)"),
+                             {grupo, chave}, true);
+    }
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int trocas = argc > 1 ? std::max(4, atoi(argv[1])) : 40;
+    QStandardPaths::setTestModeEnabled(true);
+    TDialogService::setScripted(true);
+    TProgramFolder::setPath(QStringLiteral(KELMO_DIST_DIR));
+    qputenv("KELMO_DB_TEMPLATES", KELMO_DB_TEMPLATES);
+    HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));
+    TestDatabase db(QStringLiteral("demo"));
+    if (!db.isValid()) {
+        std::fprintf(stderr, "demo database not available\n");
+        return 1;
+    }
+    // The real libraries first, so that the generated forms replace their main forms.
+    TClassesKelmoBase::LoadPackage(QStringLiteral("LibLalur"));
+    TClassesKelmoBase::LoadPackage(QStringLiteral("LibBudget"));
+    auto lalur = registraModulo(QStringLiteral("TfrLaluRKelmo"), QStringLiteral("la"));
+    auto orcamento = registraModulo(QStringLiteral("TfrOrcamentoKelmo"), QStringLiteral("or"));
+    concedePrivilegios(2, QStringLiteral("la"));
+    concedePrivilegios(2, QStringLiteral("or"));
+    TPublicas::SetCodigoUsuario(2); // MARTA, group "Contábil"
+    TPublicas::setPersonalizacao();
+
+    QMainWindow janela;
+    janela.setObjectName(QStringLiteral("frKelmo"));
+    auto *mdi = new QMdiArea;
+    mdi->setObjectName(QStringLiteral("MDIClient"));
+    janela.setCentralWidget(mdi);
+    auto *tb = janela.addToolBar(QStringLiteral("tbMenuSistema"));
+    tb->setObjectName(QStringLiteral("tbMenuSistema"));
+    auto *menuSistemas = new TMenuSistemas(&janela);
+    auto *botao = new QToolButton;
+    botao->setObjectName(QStringLiteral("barra_Sistemas"));
+    botao->setMenu(menuSistemas->pmSistemas());
+    tb->addWidget(botao);
+    auto *tmPosition = new QTimer(&janela);
+    tmPosition->setObjectName(QStringLiteral("tmPosition"));
+    tmPosition->start(20);
+    auto *montador = new TMontadorMenu(&janela);
+    TTrocaModulo troca(&janela, menuSistemas, montador);
+    janela.resize(1318, 821);
+    janela.show();
+
+    QAction *itens[2] = {menuSistemas->item(QStringLiteral("kelmo_lalur")),
+                         menuSistemas->item(QStringLiteral("kelmo_orcamento"))};
+    for (int i = 0; i < 4; ++i) // warm-up: libraries, caches, the first record of the controls
+        itens[i % 2]->trigger();
+
+    std::vector<double> tempoTroca, tempoArvore;
+    QElapsedTimer relogio;
+    for (int i = 0; i < trocas; ++i) {
+        relogio.start();
+        itens[i % 2]->trigger();
+        QCoreApplication::processEvents(); // the one repaint at the end of the switch
+        tempoTroca.push_back(relogio.nsecsElapsed() / 1e6);
+
+        QMainWindow limpa;
+        relogio.start();
+        auto *barra = new QMenuBar(&limpa);
+        limpa.setMenuBar(barra);
+        montaArvore(barra, i % 2 ? QStringLiteral("or") : QStringLiteral("la"), &limpa);
+        tempoArvore.push_back(relogio.nsecsElapsed() / 1e6);
+    }
+    const double troca_ms = mediana(tempoTroca), arvore_ms = mediana(tempoArvore);
+    std::printf("module switch (3000 entries, privileges of a non-master user): median %.2f ms over %d\n", troca_ms,
+                trocas);
+    std::printf("same menu tree built with no rules:                            median %.2f ms\n", arvore_ms);
+    std::printf("ratio: %.2f (goal: switch < 30 ms, ratio < 2)\n", arvore_ms > 0 ? troca_ms / arvore_ms : 0.0);
+    return 0;
+}

@@ -1,0 +1,598 @@
+#include "classeskelmo.h"
+
+#include "accessors/externalutils.h"
+#include "classregistry.h"
+#include "controlenomesistema.h"
+#include "dialogos.h"
+#include "dsconnection.h"
+#include "initpacotes.h"
+#include "itensmenu.h"
+#include "menuitens.h"
+#include "metodos.h"
+#include "privilegios.h"
+#include "sessao.h"
+#include "sqlcatalog.h"
+#include "temporizador.h"
+#include "tsqlmgr.h"
+#include "utilmenus.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QHash>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <optional>
+
+namespace {
+TListaPrivilegios g_privilegios;
+bool g_grupoMaster = false;
+TFonteUsuarioMenu g_fonte;
+
+const QLatin1String kUnPushZYR("unPushZYR");
+const QLatin1String kPrefixoGerador("mmGerador_Rel_Aut_");
+
+// Entries whose children are validated again when they are opened.
+const QStringList C_MENUSVALIDAR = {
+    QStringLiteral("UNCONSULTAS"),   QStringLiteral("UNCONFIGURACOES"), QStringLiteral("UNPREPARACOES"),
+    QStringLiteral("UINTEGRACOES"),  QStringLiteral("UNPROCESSOS"),     QStringLiteral("UNRELATORIOS"),
+    QStringLiteral("UNUTILITARIOS"), QStringLiteral("UNPUSHZYR"),
+    QStringLiteral("RHIMPORTACAOCONCORRENTES_TRELATORIOS__IMP"),
+    QStringLiteral("SRIMPORTACAOCONCORRENTES_TRELATORIOS__IMP"),
+    QStringLiteral("EFIMPORTACAOCONCORRENTES_TRELATORIOS__IMP")};
+
+// Privilege keys of the push program's screens: they count only inside the push menus.
+bool ehChavePush(const QString &chave)
+{
+    static const QStringList chaves = {QStringLiteral("STATUS_"),  QStringLiteral("AGENDAMENTO_"),
+                                       QStringLiteral("CADGRUPOEMPRESAS_"), QStringLiteral("PROXY_"),
+                                       QStringLiteral("CONFIGEMP_"), QStringLiteral("CONTADOR_")};
+    return chaves.contains(chave);
+}
+
+bool mesmoNome(const QString &nome, QLatin1String outro)
+{
+    return nome.compare(outro, Qt::CaseInsensitive) == 0;
+}
+
+bool faixaEquipe(int codigoIntranet)
+{
+    return codigoIntranet >= 80000 && codigoIntranet <= 89999;
+}
+
+int tagDe(const QAction *item)
+{
+    // Asked of every entry: skip the lookup by name when the item has no dynamic property.
+    return item->dynamicPropertyNames().isEmpty() ? 0 : item->property("tag").toInt();
+}
+
+using ItensMenu::temFilhos;
+
+// The item or one of its ancestors is the push menu.
+bool dentroDoPush(const QAction *item)
+{
+    while (item) {
+        if (mesmoNome(item->objectName(), kUnPushZYR))
+            return true;
+        item = ItensMenu::itemPai(item);
+    }
+    return false;
+}
+
+// Copies the item's state and its dynamic properties (tag, group index, image index); returns the tag.
+int copiaPropriedades(const QAction *origem, QAction *x)
+{
+    x->setObjectName(origem->objectName());
+    x->setShortcut(origem->shortcut());
+    x->setEnabled(origem->isEnabled());
+    x->setVisible(origem->isVisible());
+    x->setCheckable(origem->isCheckable());
+    int tag = 0;
+    // Most entries carry none: no lookup by name at all for them.
+    for (const QByteArray &nome : origem->dynamicPropertyNames()) {
+        const QVariant valor = origem->property(nome.constData());
+        x->setProperty(nome.constData(), valor);
+        if (nome == "tag")
+            tag = valor.toInt();
+    }
+    return tag;
+}
+
+bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
+{
+    if (nomeMaiusculo == u"SRCONSULTALANCAMENTO_VMLV_EMPRESAS_TLAN__CON")
+        return WP_EMPRESA != 0;
+    if (nomeMaiusculo == u"SRFILTROCONSULTADEMONSTRATIVOAUTOMATIZADO___CON" ||
+        nomeMaiusculo == u"DEMONSTRATIVOSAUTOMATIZADOS1")
+        return estado && GetPersonalizacaoEquipeContabil();
+    if (nomeMaiusculo == u"UNPUSHZYR" && !TDiretorioPUSH2::getPushRodando())
+        MessageDlgInformation(QStringLiteral("Não foi possível carregar o módulo Push ZYR! Verifique se o Push ZYR "
+                                             "está atualizado e tente novamente!"));
+    return estado;
+}
+
+struct CursorEspera
+{
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+QMainWindow *janelaPrincipal()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frKelmo")
+            if (auto *janela = qobject_cast<QMainWindow *>(w))
+                return janela;
+    return nullptr;
+}
+} // namespace
+
+TMenuGroup::TMenuGroup(QMainWindow *janela)
+    : QObject(janela), m_janela(janela), FPackages(new TPackages(this)), FUtilTelasPushZYR(new TUtilTelasPushZYR(this))
+{
+}
+
+TMenuGroup::~TMenuGroup() = default;
+
+void TMenuGroup::setFonteUsuario(TFonteUsuarioMenu fonte)
+{
+    g_fonte = std::move(fonte);
+}
+
+void TMenuGroup::CarregaPrivilegios(const QStringList &privilegios, bool grupoMaster)
+{
+    g_privilegios.Carrega(privilegios);
+    g_grupoMaster = grupoMaster;
+}
+
+bool TMenuGroup::GrupoMaster()
+{
+    return g_grupoMaster;
+}
+
+QStringList TMenuGroup::Privilegios()
+{
+    return g_privilegios.Lista();
+}
+
+void TMenuGroup::ReLoadPrivilegios()
+{
+    CursorEspera cursor;
+    const QStringList lista = g_fonte.privilegios ? g_fonte.privilegios() : uExternalUtils::getPrivilegios(nullptr);
+    const bool master = g_fonte.grupoMaster ? g_fonte.grupoMaster() : uExternalUtils::IsGrupoMaster();
+    CarregaPrivilegios(lista, master);
+}
+
+bool TMenuGroup::HabilitarControle(const QString &nome)
+{
+    if (!g_privilegios.Existe())
+        ReLoadPrivilegios();
+    if (g_grupoMaster)
+        return true;
+    return g_privilegios.Contem(nome);
+}
+
+bool TMenuGroup::GetPersonalizacaoGestao()
+{
+    const int codigo = WP_PERSONALIZACAO_CODIGO;
+    return codigo == 86003 || codigo == 86237 || codigo == 86098 || codigo == 86736;
+}
+
+bool TMenuGroup::getClasse(const QString &nomeItem)
+{
+    try {
+        return TClassesKelmoBase::GetClass(nomeClasseForm(nomeItem), true).has_value();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString TMenuGroup::formata(const QString &caption) const
+{
+    if (!m_formata)
+        return caption;
+    QString r;
+    m_formata(&caption, true, &r);
+    return r;
+}
+
+void TMenuGroup::conectaClique(QAction *item)
+{
+    connect(item, &QAction::triggered, this, [this, item] { OnCreateForm(item); });
+}
+
+QAction *TMenuGroup::novoItem(QAction *origem, QObject *dono, const QString &caption)
+{
+    auto *x = new QAction(caption, dono);
+    copiaPropriedades(origem, x);
+    conectaClique(x);
+    return x;
+}
+
+QMenu *TMenuGroup::novoSubmenu(QAction *origem, QWidget *dono, const QString &caption)
+{
+    auto *menu = new QMenu(caption, dono);
+    menu->setObjectName(origem->objectName());
+    QAction *x = menu->menuAction();
+    copiaPropriedades(origem, x);
+    // A sub-menu's click is its opening: in fiscal and accounting its children are checked again.
+    if (WP_SISTEMA == tsKorvan || WP_SISTEMA == tsMalvo)
+        connect(menu, &QMenu::aboutToShow, this, [x] { TrataMenusEnabled(x); });
+    return menu;
+}
+
+bool TMenuGroup::pastaPushPreenchida()
+{
+    if (m_pastaPush < 0)
+        m_pastaPush = TDiretorioPUSH2::GetDiretorioAtual().isEmpty() ? 0 : 1;
+    return m_pastaPush == 1;
+}
+
+void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
+{
+    if (!origem || !alvo)
+        return;
+    m_personalizacao = uExternalUtils::GetPersonalizacao_Codigo();
+    if (WP_PERSONALIZACAO_CODIGO != 50)
+        alvo->setProperty("ownerDraw", true);
+
+    ReLoadPrivilegios();
+    CursorEspera cursor;
+    FGrupoMaster = g_grupoMaster;
+    m_maker = ehPersonalizacaoZYR(m_personalizacao);
+    m_ehMakerOuIntranet = m_maker || ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET);
+    m_pastaPush = -1;
+    using Formata = void (*)(const QString *, bool, QString *);
+    m_formata = reinterpret_cast<Formata>(
+        TClassesKelmoBase::GetMetodoPointer(uExternalUtils::PacoteZYR(), "FormataTextoPadraoZYR"));
+
+    // The copies belong to the module's main form: they go when it goes.
+    auto *dono = new QWidget(alvo);
+    dono->setObjectName(QStringLiteral("itensModulo"));
+    dono->hide();
+    connect(origem, &QObject::destroyed, dono, [dono] { delete dono; });
+
+    const TTypeSistema sistema = WP_SISTEMA;
+    std::optional<bool> pushInstalado;
+    for (QAction *s : origem->actions()) {
+        if (s->isSeparator()) {
+            alvo->addSeparator();
+            continue;
+        }
+        const bool unPush = mesmoNome(s->objectName(), kUnPushZYR);
+        QAction *n = nullptr;
+        if (!temFilhos(s)) {
+            n = novoItem(s, dono, s->text());
+            alvo->addAction(n);
+        } else {
+            if (sistema == tsKorvan && unPush) {
+                // The push server's own answer is superseded below by the installation test.
+                for (QAction *c : s->menu()->actions()) {
+                    if (!mesmoNome(c->objectName(), QLatin1String("mmConfig")) || !c->menu())
+                        continue;
+                    for (QAction *cfg : c->menu()->actions()) {
+                        const QString nome = cfg->objectName();
+                        if (mesmoNome(nome, QLatin1String("frProxy_")))
+                            cfg->setVisible(false);
+                        else if (mesmoNome(nome, QLatin1String("frConfigSistemas_")) ||
+                                 mesmoNome(nome, QLatin1String("frConfigProxy_")) ||
+                                 mesmoNome(nome, QLatin1String("frConfigUserWindows_")))
+                            cfg->setVisible(true);
+                    }
+                }
+            }
+            QMenu *menu = novoSubmenu(s, dono, formata(s->text().trimmed()));
+            n = menu->menuAction();
+            if (tagDe(s) == -1 &&
+                ((!n->isVisible() && n->text() != u"ZYR (interno)") || !m_maker)) {
+                delete menu;
+                continue;
+            }
+            alvo->addAction(n);
+            copiaFilhos(s->menu(), menu);
+        }
+        if ((sistema == tsKorvan && unPush) || sistema == tsUnara) {
+            if (!pushInstalado) {
+                // The local folder first: without it the server need not be asked.
+                pushInstalado = pastaPushPreenchida() &&
+                                TZYRMetodosClient(dmZYRConnection().GetConexao()).getPossuiPushInstalado();
+            }
+            n->setVisible(*pushInstalado);
+        }
+        n->setEnabled(setPrivilegio(n));
+    }
+    MontaMenuRelatorio(alvo);
+}
+
+void TMenuGroup::copiaFilhos(QMenu *origem, QMenu *alvo)
+{
+    QHash<QActionGroup *, QActionGroup *> grupos;
+    for (QAction *c : origem->actions()) {
+        if (c->isSeparator()) {
+            alvo->addSeparator();
+            continue;
+        }
+        const QString caption = formata(c->text().trimmed());
+        if (temFilhos(c)) {
+            QMenu *sub = novoSubmenu(c, alvo, caption);
+            QAction *x = sub->menuAction();
+            alvo->addAction(x);
+            if (x->isVisible() && tagDe(x) == -1)
+                x->setVisible(m_maker);
+            copiaFilhos(c->menu(), sub);
+            continue;
+        }
+        QAction *x = novoItem(c, alvo, caption);
+        if (QActionGroup *grupo = c->actionGroup()) {
+            QActionGroup *&copia = grupos[grupo];
+            if (!copia) {
+                copia = new QActionGroup(alvo);
+                copia->setExclusionPolicy(grupo->exclusionPolicy());
+            }
+            copia->addAction(x);
+        }
+        if (x->isVisible() && tagDe(x) == -1)
+            x->setVisible(m_maker);
+        const QString nome = x->objectName();
+        if (mesmoNome(nome, QLatin1String("unLogExecucao___pro")))
+            x->setVisible(m_ehMakerOuIntranet && WP_PODE_VER_LOG_EXECUCAO);
+        else if (mesmoNome(nome, QLatin1String("unLiberarInativacaoEmpresas___pro")))
+            x->setVisible(m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24));
+        alvo->addAction(x);
+    }
+}
+
+bool TMenuGroup::setPrivilegio(QAction *item)
+{
+    return item ? setPrivilegio(item, dentroDoPush(item)) : false;
+}
+
+bool TMenuGroup::setPrivilegio(QAction *item, bool dentroPush)
+{
+    QMenu *menu = item->menu();
+    if (!menu)
+        return false;
+    const bool moduloPush = WP_SISTEMA == tsUnara;
+    bool resultado = false;
+    for (QAction *c : menu->actions()) {
+        if (c->isSeparator())
+            continue;
+        bool estado;
+        if (temFilhos(c))
+            estado = setPrivilegio(c, dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
+        else if (FGrupoMaster)
+            estado = true;
+        else
+            estado = privilegioFolha(c, dentroPush || moduloPush);
+        estado = ValidateEnabledMenu(c, estado);
+        c->setEnabled(estado);
+        resultado = resultado || estado;
+    }
+    return resultado;
+}
+
+bool TMenuGroup::privilegioFolha(QAction *c, bool ehPush)
+{
+    if (!g_privilegios.Existe())
+        return false;
+    const QString nome = c->objectName();
+    if (nome.contains(kPrefixoGerador, Qt::CaseInsensitive))
+        return g_privilegios.Contem(QString(nome).remove(kPrefixoGerador, Qt::CaseInsensitive));
+
+    const QString chave = TListaPrivilegios::ChavePrivilegio(nome).toUpper();
+    if ((!ehPush && ehChavePush(chave)) || !g_privilegios.CasaChave(chave))
+        return false;
+    bool estado = getClasse(nome) || nome.startsWith(QLatin1String("un"), Qt::CaseInsensitive);
+    if (ehPush && pastaPushPreenchida())
+        estado = true;
+    return estado;
+}
+
+bool TMenuGroup::ValidateEnabledMenu(const QAction *item, bool estado)
+{
+    const QString nome = item->objectName();
+    bool resultado = estado;
+    if (mesmoNome(nome, QLatin1String("RHIMPORTACAOCONCORRENTES_TRELATORIOS__IMP")) ||
+        mesmoNome(nome, QLatin1String("EFIMPORTACAOCONCORRENTES_TRELATORIOS__IMP")))
+        resultado = uExternalUtils::GetCodigoUsuario() == 1;
+    else if (mesmoNome(nome, QLatin1String("SRIMPORTACAOCONCORRENTES_TRELATORIOS__IMP"))) {
+        const int usuario = uExternalUtils::GetCodigoUsuario();
+        resultado = usuario == 1 || usuario == 2;
+    }
+    // A user without login and password reaches only the screen where they are set.
+    if (!ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET) && WP_USUARIO_BLOQUEADO_SEM_LOGINSENHA_ACS)
+        resultado = estado && nome.contains(QLatin1String("CADUSUARIO_TUSUARIO__CAD"), Qt::CaseInsensitive);
+    return resultado;
+}
+
+void TMenuGroup::PrivilegioMenu(QMenuBar *menu)
+{
+    if (!menu)
+        return;
+    ReLoadPrivilegios();
+    FGrupoMaster = g_grupoMaster;
+    for (QAction *item : menu->actions())
+        if (!item->isSeparator())
+            item->setEnabled(setPrivilegio(item));
+}
+
+void TMenuGroup::TrataMenusEnabled(QObject *x)
+{
+    if (auto *item = qobject_cast<QAction *>(x)) {
+        if (!item->menu())
+            return;
+        const bool validaFilhos = C_MENUSVALIDAR.contains(item->objectName().toUpper());
+        for (QAction *c : item->menu()->actions()) {
+            if (c->isSeparator())
+                continue;
+            if (validaFilhos && temFilhos(c))
+                TrataMenusEnabled(c);
+            c->setEnabled(ValidarMenus(c->objectName().toUpper(), c->isEnabled()));
+        }
+        return;
+    }
+    if (auto *dado = qobject_cast<TMenuData *>(x)) {
+        if (dado->MenuDir.toUpper().contains(u"INCORPORADORAS") || dado->MenuItem.toUpper() == u"INCORPORADORAS")
+            return;
+        dado->Enabled = ValidarMenus(dado->MenuName.toUpper(), dado->Enabled);
+        return;
+    }
+    throw EArgumentException(QStringLiteral("TrataMenusEnabled aceita apenas System.Classes TMenuData e TMenuItem"));
+}
+
+void TMenuGroup::OnCreateForm(QAction *item)
+{
+    if (!item)
+        return;
+    if (WP_SISTEMA == tsKorvan || WP_SISTEMA == tsMalvo)
+        TrataMenusEnabled(item);
+    const QString nome = item->objectName();
+    emit menuClicado(nome);
+    const QString classe = nomeClasseForm(nome);
+    if (classe == u"TfrAjudaBISarvo") {
+        AbrirAjudaBiSarvo();
+        return;
+    }
+    if (QWidget *pai = ItensMenu::pai(item);
+        pai && (mesmoNome(pai->objectName(), kUnPushZYR) || mesmoNome(pai->objectName(), QLatin1String("mmConfig"))) &&
+        TDiretorioPUSH2::getPushRodando()) {
+        abreTelaPush(classe);
+        return;
+    }
+    const bool servico = ehServicoKelmo();
+    if (!servico && WP_TEMPORIZADOR)
+        WP_TEMPORIZADOR->SetAction(m_janela);
+    if (!TMenuClick::getOnClick(item, m_janela))
+        FPackages->CarregaForm(classe);
+    if (!servico && WP_TEMPORIZADOR)
+        WP_TEMPORIZADOR->ReiniciaTempoOcioso(m_janela);
+}
+
+void TMenuGroup::abreTelaPush(const QString &classe)
+{
+    static const QHash<QString, TTipoTelaPush> telas = {
+        {QStringLiteral("TfrAgendamento"), ttpAgendamento},
+        {QStringLiteral("TfrStatus"), ttpStatus},
+        {QStringLiteral("TfrCadGrupoEmpresas"), ttpGrupoDeEmpresa},
+        {QStringLiteral("TfrConfigEmp"), ttpConfigEmpresa},
+        {QStringLiteral("TfrContador"), ttpConfigContador},
+        {QStringLiteral("TfrConfigSistemas"), ttpConfigSistemas},
+        {QStringLiteral("TfrConfigProxy"), ttpConfigProxy},
+        {QStringLiteral("TfrConfigUserWindows"), ttpConfigUserWindows}};
+    const QString pasta = TDiretorioPUSH2::GetDiretorioAtual();
+    const auto tela = telas.constFind(classe);
+    if (!pasta.isEmpty() && tela != telas.constEnd())
+        FUtilTelasPushZYR->AbreTelaPushZYR(pasta, tela.value(), 2);
+}
+
+void TMenuGroup::AbrirTelaStatus()
+{
+    const QString pasta = TDiretorioPUSH2::GetDiretorioAtual();
+    if (!pasta.isEmpty())
+        FUtilTelasPushZYR->AbreTelaPushZYR(pasta, ttpStatus, 2);
+}
+
+void TMenuGroup::AbrirAjudaBiSarvo()
+{
+    ShellExecuteZYR_Open(m_janela, fDescriptografaSimples(TTextoProtegido::LinkAjudaBI));
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Modulos::LeuManualBI), {WP_CODIGOUSUARIO}, true);
+}
+
+QAction *TMenuGroup::findMenu(const QMenuBar *menu, const QString &texto)
+{
+    if (!menu)
+        return nullptr;
+    std::function<QAction *(const QList<QAction *> &)> procura = [&](const QList<QAction *> &itens) -> QAction * {
+        for (QAction *item : itens) {
+            if (item->objectName().contains(texto))
+                return item;
+            if (item->menu())
+                if (QAction *achado = procura(item->menu()->actions()))
+                    return achado;
+        }
+        return nullptr;
+    };
+    return procura(menu->actions());
+}
+
+namespace {
+void exclusivo(QAction *item, QMenu *pai);
+
+void exclusivoFilhos(QAction *item)
+{
+    if (QMenu *menu = item->menu())
+        for (QAction *c : menu->actions())
+            if (!c->isSeparator())
+                exclusivo(c, menu);
+}
+
+void exclusivo(QAction *item, QMenu *pai)
+{
+    const bool equipe = faixaEquipe(WP_CODIGOUSUARIOINTRANET);
+    switch (tagDe(item)) {
+    case -7992:
+        item->setEnabled(item->isVisible());
+        if (item->isVisible())
+            exclusivoFilhos(item);
+        break;
+    case -7991:
+        item->setVisible(IsUsuarioInternoEspecifico(item));
+        if (item->isVisible())
+            exclusivoFilhos(item);
+        break;
+    case 784: {
+        if (mesmoNome(item->objectName(), QLatin1String("tpTemporizadorTimer_TLOG__PRO")))
+            item->setVisible(WP_TEMPORIZADOR && TClassTemporizador::ehEquipeTemporizador());
+        else
+            item->setVisible(equipe || WP_PERSONALIZACAO_CODIGO == 50);
+        if (!item->isVisible() && pai) {
+            bool algumVisivel = false;
+            for (QAction *irmao : pai->actions())
+                algumVisivel = algumVisivel || (!irmao->isSeparator() && irmao->isVisible());
+            pai->menuAction()->setVisible(algumVisivel);
+        }
+        break;
+    }
+    case -799:
+        item->setVisible(equipe);
+        if (equipe)
+            exclusivoFilhos(item);
+        break;
+    case 799:
+        item->setEnabled(equipe);
+        if (equipe)
+            exclusivoFilhos(item);
+        break;
+    case -1:
+        item->setVisible(false);
+        break;
+    default:
+        exclusivoFilhos(item);
+    }
+}
+} // namespace
+
+void TMenuGroup::VerificaMenusExclusivosZYR(QMenuBar *menu)
+{
+    if (!menu)
+        return;
+    for (QAction *item : menu->actions())
+        if (!item->isSeparator())
+            exclusivo(item, nullptr);
+}
+
+void AtualizaMenu(const QString &)
+{
+    QMainWindow *janela = janelaPrincipal();
+    if (!janela)
+        return;
+    TMenuGroup grupo(janela);
+    grupo.PrivilegioMenu(janela->menuBar());
+}
+
+extern "C" void AtualizaMenu(const QString *texto)
+{
+    AtualizaMenu(texto ? *texto : QString());
+}

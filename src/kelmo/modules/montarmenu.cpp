@@ -1,0 +1,176 @@
+#include "montarmenu.h"
+
+#include "accessors/externalutils.h"
+#include "classeskelmo.h"
+#include "classregistry.h"
+#include "controlenomesistema.h"
+#include "sessao.h"
+#include "temporizador.h"
+#include "tpublicas.h"
+#include "utilmenus.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+QString g_classeFinanceiro;
+
+// Buttons every user keeps, whatever the privileges.
+bool botaoLivre(const QString &nome)
+{
+    return nome == u"barra_login" || nome == u"barra_desligar" || nome == u"barra_pesquisa" ||
+           nome == u"barra_favorito";
+}
+
+// Notification entries whose visibility is decided by their own sources.
+bool itemNotificacaoLivre(const QString &nome)
+{
+    return nome == u"barra_TarefasUsuarioTreeView" || nome == u"barra_TirsoSocial_Importacao" ||
+           nome == u"barra_Tirso" || nome == u"barra_TirsoSocial_Erros" || nome == u"barra_paineltarefas";
+}
+} // namespace
+
+TMontadorMenu::TMontadorMenu(QMainWindow *janela) : QObject(janela), m_janela(janela) {}
+
+TMontadorMenu::~TMontadorMenu()
+{
+    delete m_form;
+}
+
+void TMontadorMenu::setTrava(std::function<void()> begin, std::function<void()> end)
+{
+    m_travaInicio = std::move(begin);
+    m_travaFim = std::move(end);
+}
+
+QString TMontadorMenu::CLASSE_FINANCEIRO()
+{
+    return g_classeFinanceiro;
+}
+
+void TMontadorMenu::setCLASSE_FINANCEIRO(const QString &classe)
+{
+    g_classeFinanceiro = classe;
+}
+
+QString TMontadorMenu::ClasseFormPrincipal(TTypeSistema tipo, bool recarga)
+{
+    switch (tipo) {
+    case tsNimra: return QStringLiteral("TfrFolha");
+    case tsKorvan: return QStringLiteral("TfrEscritaFiscal");
+    case tsMalvo: return QStringLiteral("TfrContabilidade");
+    case tsFinanceiro: return recarga ? QStringLiteral("TfrFinanceiro") : g_classeFinanceiro;
+    case tsPelso: return QStringLiteral("TfrPelsoKelmo");
+    case tsLalur: return QStringLiteral("TfrLaluRKelmo");
+    case tsTarefas: return QStringLiteral("TfrControlesKelmo");
+    case tsOrcamento: return QStringLiteral("TfrOrcamentoKelmo");
+    case tsProtocolos: return QStringLiteral("TfrProtocolosKelmo");
+    case tsUnara: return QStringLiteral("TfrMenuKelmo");
+    case tsTemporizador: return QStringLiteral("TfrTemporizadorKelmo");
+    case tsNotificacoes: return QStringLiteral("TfrCentralNotificacoesKelmo");
+    case tsImpostos: return QStringLiteral("TfrGestorImpostos");
+    case tsPonto: return QStringLiteral("TfrPonto");
+    case tsBI: return QStringLiteral("TfrBI");
+    default: return {};
+    }
+}
+
+bool TMontadorMenu::MontarMenu(QMenuBar *menu, TTypeSistema tipo)
+{
+    m_tipo = tipo;
+    emit atualizaImagemBranoBI();
+    TPublicas::SetSistema(tipo);
+
+    const QString classe = ClasseFormPrincipal(tipo);
+    const auto info = classe.isEmpty() ? std::nullopt : TClassesKelmoBase::GetClass(classe, true);
+    if (!menu || !info || !info->create)
+        return false;
+
+    if (m_travaInicio)
+        m_travaInicio();
+    struct Libera
+    {
+        const std::function<void()> &fim;
+        ~Libera()
+        {
+            if (fim)
+                fim();
+        }
+    } libera{m_travaFim};
+
+    menu->clear();
+    delete m_form;
+    delete m_grupo;
+    m_form = qobject_cast<QMainWindow *>(info->create(m_janela));
+    if (!m_form)
+        return false;
+
+    QPointer<TMontadorMenu> eu(this);
+    uExternalUtils::RechargerMenu([eu](QObject *) {
+        if (eu)
+            eu->setReChargerMenu();
+    });
+
+    m_grupo = new TMenuGroup(m_janela);
+    connect(m_grupo, &TMenuGroup::menuClicado, this, &TMontadorMenu::clicarMenuNovo);
+    m_grupo->MontaMenu(m_form->menuBar(), menu);
+
+    habilitaBotoes();
+    itensEspeciais(menu);
+    return true;
+}
+
+void TMontadorMenu::habilitaBotoes()
+{
+    for (QToolButton *botao : m_janela->findChildren<QToolButton *>()) {
+        const QString nome = botao->objectName();
+        if (!nome.startsWith(u"barra_"))
+            continue;
+        if (!botaoLivre(nome)) {
+            botao->setEnabled(TMenuGroup::HabilitarControle(nome));
+            if (nome != u"barra_Sistemas" && botao->menu()) {
+                for (QAction *item : botao->menu()->actions())
+                    if (!item->isSeparator() && !itemNotificacaoLivre(item->objectName()))
+                        item->setEnabled(TMenuGroup::HabilitarControle(item->objectName()));
+            }
+        }
+        botao->installEventFilter(this); // installing twice keeps one filter
+    }
+}
+
+void TMontadorMenu::itensEspeciais(QMenuBar *menu)
+{
+    if (QAction *interno = TMenuGroup::findMenu(menu, QStringLiteral("ZYRInterno")))
+        interno->setVisible(fPersonZYRInterno(false));
+    if (QAction *envio = TMenuGroup::findMenu(menu, QStringLiteral("EnviarrecursosutilizadospelosistemaparaaZYR"))) {
+        disconnect(envio, &QAction::triggered, nullptr, nullptr);
+        connect(envio, &QAction::triggered, this, &TMontadorMenu::envioRecursosZYR);
+    }
+    if (TControleNomeSistema::isFenra())
+        if (QAction *atendimento = TMenuGroup::findMenu(menu, QStringLiteral("AtendimentoZYR1")))
+            TUtilMenus::HabilitarSeUsuarioZYR(atendimento, ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET));
+}
+
+bool TMontadorMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any press on a tool button is activity.
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QToolButton *>(watched) && !ehServicoKelmo() &&
+        WP_TEMPORIZADOR)
+        WP_TEMPORIZADOR->ReiniciaTempoOcioso();
+    return QObject::eventFilter(watched, event);
+}
+
+void TMontadorMenu::setReChargerMenu()
+{
+    const QString classe = ClasseFormPrincipal(WP_SISTEMA, true);
+    if (classe.isEmpty() || !TClassesKelmoBase::GetClass(classe, true))
+        return;
+    TMenuGroup grupo(m_janela);
+    TMenuGroup::ReLoadPrivilegios();
+    grupo.FGrupoMaster = TMenuGroup::GrupoMaster();
+    grupo.MontaMenuRelatorio(m_janela->menuBar());
+}

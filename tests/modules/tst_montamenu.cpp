@@ -1,0 +1,545 @@
+#include "modules/classeskelmo.h"
+#include "classregistry.h"
+#include "controlenomesistema.h"
+#include "dialogos.h"
+#include "handles.h"
+#include "kelmoclock.h"
+#include "initpacotes.h"
+#include "modules/montarmenu.h"
+#include "programfolder.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
+#include "zyrexports.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+// The pieces of the main window the menu assembly looks for.
+struct JanelaTeste
+{
+    QMainWindow janela;
+    QMdiArea *mdi = new QMdiArea(&janela);
+    QMenuBar *menu = new QMenuBar(&janela);
+    QToolButton *empresas = botao(QStringLiteral("barra_empresas"));
+    QToolButton *login = botao(QStringLiteral("barra_login"));
+    QToolButton *notificacao = botao(QStringLiteral("barra_notificacao"));
+    QToolButton *sistemas = botao(QStringLiteral("barra_Sistemas"));
+    QMenu *pmTarefas = new QMenu(&janela);
+    QMenu *pmSistemas = new QMenu(&janela);
+    QAction *dwq = item(pmTarefas, QStringLiteral("barra_DWQ"));
+    QAction *tirso = item(pmTarefas, QStringLiteral("barra_Tirso"));
+    QAction *folha = item(pmSistemas, QStringLiteral("kelmo_folha"));
+
+    JanelaTeste()
+    {
+        janela.setObjectName(QStringLiteral("frKelmo"));
+        janela.setCentralWidget(mdi);
+        menu->setObjectName(QStringLiteral("mmNimra"));
+        janela.layout()->setMenuBar(menu);
+        notificacao->setMenu(pmTarefas);
+        sistemas->setMenu(pmSistemas);
+        TPackages::setMostraForm([this](QWidget *form) { mdi->addSubWindow(form)->show(); });
+    }
+    ~JanelaTeste() { TPackages::setMostraForm({}); }
+
+    QToolButton *botao(const QString &nome)
+    {
+        auto *b = new QToolButton;
+        b->setObjectName(nome);
+        barra()->addWidget(b);
+        return b;
+    }
+    QToolBar *barra()
+    {
+        auto *tb = janela.findChild<QToolBar *>();
+        return tb ? tb : janela.addToolBar(QStringLiteral("ToolBar1"));
+    }
+    static QAction *item(QMenu *menu, const QString &nome)
+    {
+        QAction *a = menu->addAction(nome);
+        a->setObjectName(nome);
+        return a;
+    }
+};
+
+QAction *acha(const QMenuBar *menu, const QString &nome)
+{
+    for (QAction *a : menu->findChildren<QAction *>())
+        if (a->objectName() == nome)
+            return a;
+    // Copies live below the menu's holder or the menus they were added to.
+    for (QMenu *m : menu->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->objectName() == nome)
+                return a;
+    return nullptr;
+}
+
+QStringList nomesTopo(const QMenuBar *menu)
+{
+    QStringList nomes;
+    for (QAction *a : menu->actions())
+        nomes.append(a->objectName());
+    return nomes;
+}
+
+QAction *adiciona(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
+{
+    auto *a = new QAction(caption, pai);
+    a->setObjectName(nome);
+    if (tag)
+        a->setProperty("tag", tag);
+    pai->addAction(a);
+    return a;
+}
+
+QMenu *sub(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
+{
+    auto *m = new QMenu(caption, pai);
+    m->setObjectName(nome);
+    m->menuAction()->setObjectName(nome);
+    if (tag)
+        m->menuAction()->setProperty("tag", tag);
+    pai->addAction(m->menuAction());
+    return m;
+}
+} // namespace
+
+class TstMontaMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void copiaFormataEFiltra_data();
+    void copiaFormataEFiltra();
+    void copiaPropriedades();
+
+    void montaFolha();
+    void segundoMontarLiberaPrimeiro();
+    void semClasseDeixaMenu_data();
+    void semClasseDeixaMenu();
+    void cliqueAbreTelaMdi();
+    void botoesPorPrivilegio();
+    void moduloPushSemPush();
+    void itensEspeciais_data();
+    void itensEspeciais();
+    void ajudaBiRegistraLeitura();
+    void usuarioDoBanco();
+    void atualizaMenuReaplicaPrivilegios();
+    void recargaRefazRelatorios();
+
+private:
+    std::unique_ptr<TestDatabase> m_banco;
+};
+
+void TstMontaMenu::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    TDialogService::setScripted(true);
+    TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
+    m_banco = std::make_unique<TestDatabase>(QStringLiteral("demo"));
+    QVERIFY(m_banco->isValid());
+    TInitPacotes::RegistraHandles();
+    HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));
+}
+
+void TstMontaMenu::init()
+{
+    LimpaSessaoUsuario();
+    WP_PERSONALIZACAO_CODIGO = 0;
+    WP_PODE_VER_LOG_EXECUCAO = false;
+    QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).clear();
+    TDialogService::limpa();
+    TMenuGroup::setFonteUsuario(
+        {[] { return QStringList{"RHCADTRABALHADOR_", "RHFERIAS_", "2001"}; }, [] { return false; }});
+}
+
+void TstMontaMenu::cleanupTestCase()
+{
+    TMenuGroup::setFonteUsuario({});
+    m_banco.reset();
+}
+
+void TstMontaMenu::copiaFormataEFiltra_data()
+{
+    QTest::addColumn<int>("personalizacao");
+    QTest::addColumn<int>("intranet");
+    QTest::addColumn<bool>("podeVerLog");
+    QTest::addColumn<QStringList>("topo");
+    QTest::addColumn<bool>("internoVisivel");  // a -1 entry of a sub-menu
+    QTest::addColumn<bool>("logVisivel");
+    QTest::addColumn<bool>("liberarVisivel");
+
+    QTest::newRow("cliente") << 1234 << 0 << true << QStringList{"unSobre", "unConsultas"} << false << false
+                             << false;
+    QTest::newRow("instalação da ZYR")
+        << 50 << 0 << false << QStringList{"unSobre", "unConsultas", "unZYRInterno", "unOutroInterno"} << true
+        << false << true;
+    QTest::newRow("funcionário pela intranet num cliente")
+        << 1234 << 80001 << true << QStringList{"unSobre", "unConsultas"} << false << true << true;
+}
+
+void TstMontaMenu::copiaFormataEFiltra()
+{
+    QFETCH(int, personalizacao);
+    QFETCH(int, intranet);
+    QFETCH(bool, podeVerLog);
+    QFETCH(QStringList, topo);
+    QFETCH(bool, internoVisivel);
+    QFETCH(bool, logVisivel);
+    QFETCH(bool, liberarVisivel);
+    WP_PERSONALIZACAO_CODIGO = personalizacao;
+    WP_CODIGOUSUARIOINTRANET = intranet;
+    WP_PODE_VER_LOG_EXECUCAO = podeVerLog;
+    WP_PERMISSOES_WEB = {24};
+
+    QMainWindow janela;
+    auto origem = std::make_unique<QMenuBar>();
+    adiciona(origem.get(), QStringLiteral("unSobre"), QStringLiteral("  sobre  o sistema "));
+    QMenu *consultas = sub(origem.get(), QStringLiteral("unConsultas"), QStringLiteral("  consultas   gerais "));
+    adiciona(consultas, QStringLiteral("unNotas_"), QStringLiteral(" notas  do dia. por conta "));
+    adiciona(consultas, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
+    adiciona(consultas, QStringLiteral("unLogExecucao___pro"), QStringLiteral("Log"));
+    adiciona(consultas, QStringLiteral("unLiberarInativacaoEmpresas___pro"), QStringLiteral("Liberar"));
+    QMenu *zyr = sub(origem.get(), QStringLiteral("unZYRInterno"), QStringLiteral("ZYR (interno)"), -1);
+    zyr->menuAction()->setVisible(false);
+    adiciona(zyr, QStringLiteral("unA_"), QStringLiteral("A"));
+    QMenu *oculto = sub(origem.get(), QStringLiteral("unOcultoInterno"), QStringLiteral("Oculto"), -1);
+    oculto->menuAction()->setVisible(false);
+    adiciona(oculto, QStringLiteral("unB_"), QStringLiteral("B"));
+    QMenu *outro = sub(origem.get(), QStringLiteral("unOutroInterno"), QStringLiteral("Outro"), -1);
+    adiciona(outro, QStringLiteral("unC_"), QStringLiteral("C"));
+
+    QMenuBar alvo(&janela);
+    TMenuGroup grupo(&janela);
+    grupo.MontaMenu(origem.get(), &alvo);
+
+    QCOMPARE(nomesTopo(&alvo), topo);
+    QCOMPARE(alvo.actions().at(0)->text(), QStringLiteral("  sobre  o sistema "));
+    QCOMPARE(alvo.actions().at(1)->text(), QStringLiteral("Consultas gerais"));
+    const QList<QAction *> filhos = alvo.actions().at(1)->menu()->actions();
+    QCOMPARE(filhos.at(0)->text(), QStringLiteral("Notas do dia. Por conta"));
+    QCOMPARE(filhos.at(1)->isVisible(), internoVisivel);
+    QCOMPARE(filhos.at(2)->isVisible(), logVisivel);
+    QCOMPARE(filhos.at(3)->isVisible(), liberarVisivel);
+
+    // The copies go with the module's form.
+    QPointer<QAction> copia = filhos.at(0);
+    origem.reset();
+    QVERIFY(copia.isNull());
+    QVERIFY(alvo.actions().isEmpty());
+}
+
+void TstMontaMenu::copiaPropriedades()
+{
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    QMainWindow janela;
+    QMenuBar origem;
+    QMenu *opcoes = sub(&origem, QStringLiteral("unOpcoes"), QStringLiteral("Opções"));
+    auto *grupoRadio = new QActionGroup(opcoes);
+    QAction *a = adiciona(opcoes, QStringLiteral("unModoA_"), QStringLiteral("A"), 12);
+    QAction *b = adiciona(opcoes, QStringLiteral("unModoB_"), QStringLiteral("B"));
+    for (QAction *r : {a, b}) {
+        r->setCheckable(true);
+        r->setProperty("groupIndex", 3);
+        grupoRadio->addAction(r);
+    }
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    opcoes->addSeparator();
+    QMenu *nivel = sub(opcoes, QStringLiteral("mmNivel"), QStringLiteral("Nível"), 7);
+    adiciona(nivel, QStringLiteral("unFundo_"), QStringLiteral("Fundo"));
+
+    QMenuBar alvo(&janela);
+    TMenuGroup grupo(&janela);
+    grupo.MontaMenu(&origem, &alvo);
+
+    QMenu *copia = alvo.actions().at(0)->menu();
+    QVERIFY(copia);
+    QCOMPARE(copia->objectName(), QStringLiteral("unOpcoes"));
+    const QList<QAction *> itens = copia->actions();
+    QCOMPARE(itens.size(), 4);
+    QCOMPARE(itens.at(0)->property("tag").toInt(), 12);
+    QCOMPARE(itens.at(0)->property("groupIndex").toInt(), 3);
+    QCOMPARE(itens.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    QVERIFY(itens.at(0)->isCheckable());
+    QVERIFY(itens.at(0)->actionGroup());
+    QCOMPARE(itens.at(0)->actionGroup(), itens.at(1)->actionGroup());
+    QVERIFY(itens.at(0)->actionGroup() != grupoRadio);
+    QVERIFY(itens.at(2)->isSeparator());
+    QCOMPARE(itens.at(3)->objectName(), QStringLiteral("mmNivel"));
+    QCOMPARE(itens.at(3)->property("tag").toInt(), 7);
+    QCOMPARE(itens.at(3)->menu()->actions().at(0)->objectName(), QStringLiteral("unFundo_"));
+}
+
+void TstMontaMenu::montaFolha()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QVERIFY(montador.FForm());
+    QVERIFY(!montador.FForm()->isVisible());
+    QCOMPARE(WP_SISTEMA, tsNimra);
+    QCOMPARE(montador.FSistema(), 2);
+
+    QStringList esperado = nomesTopo(montador.FForm()->menuBar());
+    esperado.removeAll(QStringLiteral("unZYRInterno")); // maker-only, hidden in a customer's installation
+    QCOMPARE(nomesTopo(t.menu), esperado);
+
+    QAction *trabalhador = acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+    QAction *cargo = acha(t.menu, QStringLiteral("rhCadCargo_TCARGO__CAD"));
+    QVERIFY(trabalhador && cargo);
+    QVERIFY(trabalhador->isEnabled());
+    QVERIFY(!cargo->isEnabled());
+    // The payroll report the user may run is listed among the module's reports.
+    QAction *resumo = acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_2001"));
+    QVERIFY(resumo);
+    QVERIFY(resumo->isEnabled());
+}
+
+void TstMontaMenu::segundoMontarLiberaPrimeiro()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QPointer<QMainWindow> primeiro = montador.FForm();
+    QPointer<TMenuGroup> grupo = montador.MenuGroup();
+    QPointer<QAction> item = acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+    const int itensTopo = t.menu->actions().size();
+    QVERIFY(item);
+
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QVERIFY(primeiro.isNull());
+    QVERIFY(grupo.isNull());
+    QVERIFY(item.isNull());
+    QVERIFY(montador.FForm());
+    QCOMPARE(t.menu->actions().size(), itensTopo);
+    QCOMPARE(t.janela.findChildren<QMainWindow *>().size(), 1);
+}
+
+void TstMontaMenu::semClasseDeixaMenu_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("módulo sem form") << int(tsDorvik);
+    QTest::newRow("financeiro sem variante") << int(tsFinanceiro);
+}
+
+void TstMontaMenu::semClasseDeixaMenu()
+{
+    QFETCH(int, tipo);
+    TMontadorMenu::setCLASSE_FINANCEIRO({});
+    JanelaTeste t;
+    QAction *antigo = t.menu->addAction(QStringLiteral("Antigo"));
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(!montador.MontarMenu(t.menu, TTypeSistema(tipo)));
+    QCOMPARE(t.menu->actions(), QList<QAction *>{antigo});
+    QVERIFY(!montador.FForm());
+    QCOMPARE(int(WP_SISTEMA), tipo);
+}
+
+void TstMontaMenu::cliqueAbreTelaMdi()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QSignalSpy clicados(&montador, &TMontadorMenu::clicarMenuNovo);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QAction *trabalhador = acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+    QVERIFY(trabalhador);
+    trabalhador->trigger();
+
+    QCOMPARE(t.mdi->subWindowList().size(), 1);
+    QCOMPARE(t.mdi->subWindowList().first()->widget()->objectName(), QStringLiteral("frCadTrabalhador"));
+    QCOMPARE(clicados.size(), 1);
+    QCOMPARE(clicados.first().first().toString(), QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+}
+
+void TstMontaMenu::botoesPorPrivilegio()
+{
+    TMenuGroup::setFonteUsuario({[] { return QStringList{"barra_notificacao", "BARRA_DWQ"}; }, [] { return false; }});
+    JanelaTeste t;
+    t.tirso->setEnabled(true);
+    t.folha->setEnabled(true);
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+
+    QVERIFY(!t.empresas->isEnabled());
+    QVERIFY(t.login->isEnabled());
+    QVERIFY(t.notificacao->isEnabled());
+    QVERIFY(t.dwq->isEnabled());
+    QVERIFY(t.tirso->isEnabled());
+    QVERIFY(!t.sistemas->isEnabled());
+    QVERIFY(t.folha->isEnabled());
+
+    // A press on any tool button restarts the idle time.
+    const QDateTime inicio(QDate(2026, 3, 2), QTime(9, 0));
+    TKelmoClock::setNow(inicio);
+    TClassTemporizador temporizador;
+    WP_TEMPORIZADOR = &temporizador;
+    TKelmoClock::setNow(inicio.addSecs(90));
+    QTest::mousePress(t.login, Qt::LeftButton);
+    QCOMPARE(temporizador.Inicio(), inicio.addSecs(90));
+    WP_TEMPORIZADOR = nullptr;
+    TKelmoClock::setNow({});
+}
+
+void TstMontaMenu::moduloPushSemPush()
+{
+    TClassesKelmoBase::LoadPackage(QStringLiteral("LibPush"));
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsUnara));
+    QVERIFY(!t.menu->actions().isEmpty());
+    for (QAction *topo : t.menu->actions())
+        QVERIFY2(!topo->isVisible(), qPrintable(topo->objectName()));
+}
+
+void TstMontaMenu::itensEspeciais_data()
+{
+    QTest::addColumn<bool>("fenra");
+    QTest::addColumn<int>("intranet");
+    QTest::addColumn<bool>("atendimento");
+    QTest::newRow("edição comum") << false << 0 << true;
+    QTest::newRow("Fenra, cliente") << true << 0 << false;
+    QTest::newRow("Fenra, funcionário da ZYR") << true << 80005 << true;
+}
+
+void TstMontaMenu::itensEspeciais()
+{
+    QFETCH(bool, fenra);
+    QFETCH(int, intranet);
+    QFETCH(bool, atendimento);
+    QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo"))
+        .setValue(QStringLiteral("NomeSistema/Edicao"), fenra ? QStringLiteral("Fenra") : QString());
+    TControleNomeSistema::loadResStr();
+    WP_PERSONALIZACAO_CODIGO = 50; // the maker's own installation keeps its internal menu
+    WP_CODIGOUSUARIOINTRANET = intranet;
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QSignalSpy envios(&montador, &TMontadorMenu::envioRecursosZYR);
+    QVERIFY(montador.MontarMenu(t.menu, tsKorvan));
+
+    QAction *interno = acha(t.menu, QStringLiteral("unZYRInterno"));
+    QVERIFY(interno);
+    QVERIFY(interno->isVisible());
+    QCOMPARE(acha(t.menu, QStringLiteral("AtendimentoZYR1"))->isEnabled(), atendimento);
+
+    // The usage report's entry goes to its own handler, not to a screen.
+    acha(t.menu, QStringLiteral("unEnviarrecursosutilizadospelosistemaparaaZYR_"))->trigger();
+    QCOMPARE(envios.size(), 1);
+    QVERIFY(t.mdi->subWindowList().isEmpty());
+    TControleNomeSistema::loadResStr();
+}
+
+void TstMontaMenu::ajudaBiRegistraLeitura()
+{
+    WP_CODIGOUSUARIO = 2;
+    TMenuGroup::setFonteUsuario({[] { return QStringList{"AJUDABISARVO_"}; }, [] { return false; }});
+    QMainWindow janela;
+    QMenuBar origem;
+    QMenu *ajuda = sub(&origem, QStringLiteral("unAjuda"), QStringLiteral("Ajuda"));
+    adiciona(ajuda, QStringLiteral("unAjudaBISarvo_"), QStringLiteral("Manual do BI"));
+    QMenuBar alvo(&janela);
+    TMenuGroup grupo(&janela);
+    grupo.MontaMenu(&origem, &alvo);
+    alvo.actions().at(0)->menu()->actions().at(0)->trigger();
+
+    TSQLMGR mgr;
+    mgr.ComandoSQLParams(QStringLiteral("select BDCOMPVALUE from TUSUARIO_ITEMSTELA_CONFIG where BDCODUSU = ? and "
+                                        "BDTELA = 'TfrAjudaBISarvo' and BDCOMPNAME = 'ckLeuManual'"),
+                         {2});
+    QCOMPARE(mgr.FN(QStringLiteral("BDCOMPVALUE")).AsString(), QStringLiteral("TRUE"));
+}
+
+void TstMontaMenu::usuarioDoBanco()
+{
+    TMenuGroup::setFonteUsuario({});
+    WP_CODIGOUSUARIO = 4; // BRUNA, fiscal group
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsKorvan));
+
+    QVERIFY(acha(t.menu, QStringLiteral("efLancEntrada_TNOTAS__MOV"))->isEnabled());
+    QVERIFY(!acha(t.menu, QStringLiteral("efLancServico_TNOTAS__MOV"))->isEnabled());
+    // Push entries are hidden while the push program is not installed.
+    QVERIFY(!acha(t.menu, QStringLiteral("unPushZYR"))->isVisible());
+
+    // The office's report lies in its folder; the user has no privilege for it, yet the report
+    // menu stays enabled because the entry was listed.
+    QAction *relatorio = acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_3001"));
+    QVERIFY(relatorio);
+    QVERIFY(!relatorio->isEnabled());
+    QCOMPARE(relatorio->text(), QStringLiteral("Livro de apuração do ICMS..."));
+    auto *pasta = qobject_cast<QMenu *>(relatorio->parent());
+    QVERIFY(pasta);
+    QCOMPARE(pasta->title(), QStringLiteral("Livros"));
+    QVERIFY(!pasta->menuAction()->isEnabled());
+    QVERIFY(acha(t.menu, QStringLiteral("unRelatorios"))->isEnabled());
+    QVERIFY(acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_3002")));
+}
+
+void TstMontaMenu::atualizaMenuReaplicaPrivilegios()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QAction *cargo = acha(t.menu, QStringLiteral("rhCadCargo_TCARGO__CAD"));
+    QVERIFY(!cargo->isEnabled());
+
+    TMenuGroup::setFonteUsuario({[] { return QStringList{"RHCADCARGO_"}; }, [] { return false; }});
+    AtualizaMenu(QStringLiteral("ignorado"));
+    QVERIFY(cargo->isEnabled());
+    QVERIFY(!acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->isEnabled());
+}
+
+void TstMontaMenu::recargaRefazRelatorios()
+{
+    auto gerados = [](const QMenuBar *menu) {
+        int quantos = 0;
+        for (QMenu *m : menu->findChildren<QMenu *>())
+            for (QAction *a : m->actions())
+                quantos += a->objectName().startsWith(QStringLiteral("mmGerador_Rel_Aut_")) ? 1 : 0;
+        return quantos;
+    };
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QVERIFY(acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_2001")));
+    const int antes = gerados(t.menu);
+
+    {
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(QStringLiteral("update TREPOSITORIO set BDCODREP = 2901 where BDCODREP = 2001"), {}, true);
+    }
+    // A module library tells the services library its lists changed.
+    ExecutaRechargerMenu(nullptr);
+    QVERIFY(!acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_2001")));
+    QAction *novo = acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_2901"));
+    QVERIFY(novo);
+    QCOMPARE(gerados(t.menu), antes);
+    {
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(QStringLiteral("update TREPOSITORIO set BDCODREP = 2001 where BDCODREP = 2901"), {}, true);
+    }
+}
+
+QTEST_MAIN(TstMontaMenu)
+#include "tst_montamenu.moc"

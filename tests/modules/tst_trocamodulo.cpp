@@ -1,0 +1,482 @@
+#include "acessoexclusivo.h"
+#include "modules/catalogo.h"
+#include "classregistry.h"
+#include "dialogos.h"
+#include "dsconnection.h"
+#include "exception.h"
+#include "gravalog.h"
+#include "handles.h"
+#include "initpacotes.h"
+#include "itemdemenu.h"
+#include "kelmoclock.h"
+#include "modules/menusistemas.h"
+#include "modules/classeskelmo.h"
+#include "modules/montarmenu.h"
+#include "modules/trocamodulo.h"
+#include "programfolder.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tpublicas.h"
+#include "tsqlmgr.h"
+
+#include <memory>
+#include <QAction>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QStringList kEntradasNotificacao{
+    QStringLiteral("barra_DWQ"), QStringLiteral("barra_arquivamento"), QStringLiteral("barra_speds"),
+    QStringLiteral("barra_cartaocredito"), QStringLiteral("barra_unara"), QStringLiteral("barra_UnaraDirect"),
+    QStringLiteral("barra_eSocial"), QStringLiteral("barra_participantes"), QStringLiteral("barra_depreciacao"),
+    QStringLiteral("barra_ambienteQuilda"), QStringLiteral("barra_parcelatributos"),
+    QStringLiteral("barra_AtendimentoWEB"), QStringLiteral("barra_Omie"), QStringLiteral("barra_buscaPush"),
+    QStringLiteral("barra_statusPush")};
+
+// A main window with the controls of the shell a module switch works on, found by their names.
+class JanelaTeste : public QObject
+{
+public:
+    QMainWindow janela;
+    QMdiArea *mdi = new QMdiArea;
+    QMenuBar *mmPrinc = new QMenuBar;
+    QToolBar *tbMenuSistema = new QToolBar;
+    QToolBar *toolBar1 = new QToolBar;
+    QToolButton *barraSistemas = new QToolButton;
+    QMenu *pmTarefas = new QMenu(&janela);
+    QTimer *tmPosition = new QTimer(&janela);
+    QTimer *timerCheckClose = new QTimer(&janela);
+    TMenuSistemas *menuSistemas = nullptr;
+    TMontadorMenu *montador = nullptr;
+    TTrocaModulo *troca = nullptr;
+    QString caption, biblioteca;
+
+    JanelaTeste()
+    {
+        janela.setObjectName(QStringLiteral("frKelmo"));
+        mdi->setObjectName(QStringLiteral("MDIClient"));
+        janela.setCentralWidget(mdi);
+        mmPrinc->setObjectName(QStringLiteral("mmPrinc"));
+        mmPrinc->addMenu(QStringLiteral("#SISTEMA#"));
+        janela.setMenuBar(mmPrinc);
+        tbMenuSistema->setObjectName(QStringLiteral("tbMenuSistema"));
+        toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+        janela.addToolBar(toolBar1);
+        janela.addToolBar(tbMenuSistema);
+        menuSistemas = new TMenuSistemas(&janela);
+        barraSistemas->setObjectName(QStringLiteral("barra_Sistemas"));
+        barraSistemas->setMenu(menuSistemas->pmSistemas());
+        tbMenuSistema->addWidget(barraSistemas);
+        auto *notificacao = new QToolButton;
+        notificacao->setObjectName(QStringLiteral("barra_notificacao"));
+        pmTarefas->setObjectName(QStringLiteral("pmTarefas"));
+        for (const QString &nome : kEntradasNotificacao) {
+            QAction *a = pmTarefas->addAction(nome.mid(6));
+            a->setObjectName(nome);
+            a->setVisible(false);
+        }
+        notificacao->setMenu(pmTarefas);
+        toolBar1->addWidget(notificacao);
+        tmPosition->setObjectName(QStringLiteral("tmPosition"));
+        tmPosition->start(20);
+        timerCheckClose->setObjectName(QStringLiteral("TimerCheckClose"));
+        timerCheckClose->setInterval(10000);
+
+        montador = new TMontadorMenu(&janela);
+        troca = new TTrocaModulo(&janela, menuSistemas, montador);
+        troca->setCaptionKelmo = [this](const QString &c, const QString &b) {
+            caption = c;
+            biblioteca = b;
+            janela.setWindowTitle(c);
+        };
+        TPackages::setMostraForm([this](QWidget *form) { mdi->addSubWindow(form)->show(); });
+        janela.installEventFilter(this);
+        janela.resize(1024, 700);
+    }
+    ~JanelaTeste() override { TPackages::setMostraForm(nullptr); }
+
+    QAction *entrada(const QString &nome) const { return pmTarefas->findChild<QAction *>(nome); }
+
+protected:
+    // The main window's chords, as the shell's window reads them.
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress && menuSistemas->FormShortCut(static_cast<QKeyEvent *>(e));
+    }
+};
+
+// An office session: the demo database with its administrator logged in.
+struct Sessao
+{
+    TestDatabase db{QStringLiteral("demo")};
+    QTemporaryDir logs;
+    Sessao()
+    {
+        LimpaSessaoUsuario();
+        TPublicas::SetCodigoUsuario(1);
+        TPublicas::setPersonalizacao();
+        TGravaLogArquivoTXT::setPasta(logs.path());
+        TDialogService::limpa();
+    }
+    ~Sessao() { TGravaLogArquivoTXT::setPasta(QString()); }
+
+    QString textoLog() const
+    {
+        QFile f(TGravaLogArquivoTXT::arquivoDoDia());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+QStringList textosDialogos()
+{
+    QStringList textos;
+    for (const TDialogoRegistro &r : TDialogService::registros())
+        textos.append(r.texto);
+    return textos;
+}
+
+// The first entry of the menu whose screen class is registered.
+QAction *entradaComTela(const QList<QAction *> &acoes)
+{
+    for (QAction *a : acoes) {
+        if (a->menu()) {
+            if (QAction *achada = entradaComTela(a->menu()->actions()))
+                return achada;
+            continue;
+        }
+        const QString nome = a->objectName();
+        if (!a->isSeparator() && a->isEnabled() && !nome.startsWith(QLatin1String("un")) && nome.contains(QLatin1Char('_')) &&
+            TClassesKelmoBase::GetClass(QStringLiteral("Tfr") + nome.mid(2, nome.indexOf(QLatin1Char('_')) - 2), false))
+            return a;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TstTrocaModulo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TDialogService::setScripted(true);
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+        HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));
+        // Nothing answers here: the server calls of a switch fail at once.
+        dmZYRConnection().setServidor(QStringLiteral("127.0.0.1:1"));
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
+    }
+    void cleanupTestCase() { TKelmoClock::setNow({}); }
+
+    void switchesTheWholeWindow_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("biblioteca");
+        QTest::addColumn<QString>("mostrada");
+        QTest::newRow("click on the payroll item")
+            << "click" << "kelmo_folha" << "mmNimra" << int(tsNimra) << "LibPayroll" << "barra_eSocial";
+        QTest::newRow("Ctrl+2 for accounting")
+            << "atalho" << "kelmo_contabil" << "mmMalvo" << int(tsMalvo) << "LibAccounting" << "barra_DWQ";
+        QTest::newRow("a module library asks for the time clock")
+            << "callback" << "kelmo_ponto" << "mmPonto" << int(tsPonto) << "LibTimeClock" << "";
+    }
+    void switchesTheWholeWindow()
+    {
+        QFETCH(QString, como);
+        QFETCH(QString, item);
+        QFETCH(QString, menu);
+        QFETCH(int, tipo);
+        QFETCH(QString, biblioteca);
+        QFETCH(QString, mostrada);
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j.janela));
+        // A leftover of the previous module, hidden by the switch unless the new module shows it.
+        j.entrada(QStringLiteral("barra_unara"))->setVisible(true);
+        QSignalSpy painel(j.troca, &TTrocaModulo::getPainelTarefas);
+        QSignalSpy carregado(j.troca, &TTrocaModulo::moduloCarregado);
+
+        if (como == QLatin1String("click"))
+            j.menuSistemas->item(item)->trigger();
+        else if (como == QLatin1String("atalho"))
+            QTest::keyClick(&j.janela, Qt::Key_2, Qt::ControlModifier);
+        else
+            TItemDeMenu::ChangeSistema(TTypeSistema(tipo));
+
+        QCOMPARE(carregado.count(), 1);
+        QCOMPARE(j.janela.menuBar()->objectName(), menu);
+        QVERIFY(j.janela.menuBar()->isVisible());
+        QVERIFY(!j.janela.menuBar()->actions().isEmpty());
+        QVERIFY(!j.mmPrinc->isVisible()); // kept, only hidden
+        QCOMPARE(int(WP_SISTEMA), tipo);
+        const QString legenda = j.menuSistemas->item(item)->text();
+        QVERIFY(!legenda.contains(QLatin1String("#SISTEMA#")));
+        QCOMPARE(j.caption, legenda);
+        QCOMPARE(j.biblioteca, biblioteca);
+        QCOMPARE(j.barraSistemas->text().trimmed(), legenda);
+        QVERIFY(!j.entrada(QStringLiteral("barra_unara"))->isVisible());
+        if (!mostrada.isEmpty())
+            QVERIFY(j.entrada(mostrada)->isVisible());
+        QCOMPARE(painel.count(), 1);
+        QVERIFY(!j.troca->LoadingMenus());
+        QCOMPARE(j.troca->trava().FTrocaModuloLock(), 0);
+        QVERIFY(j.janela.updatesEnabled());
+        const TModuloCatalogo *m = TCatalogoModulos::PorMenuItem(item);
+        QVERIFY2(sessao.textoLog().contains(m->textoTroca + QStringLiteral("16/12/2026 14:02:11 - ")),
+                 qPrintable(sessao.textoLog()));
+    }
+
+    void changeRequestForTheActiveModuleDoesNothing()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        QSignalSpy carregado(j.troca, &TTrocaModulo::moduloCarregado);
+        j.troca->MenuChangeModulo(tsLalur);
+        QCOMPARE(carregado.count(), 1);
+        QCOMPARE(j.janela.menuBar()->objectName(), QStringLiteral("mmLaluR"));
+        j.troca->MenuChangeModulo(tsLalur);
+        QCOMPARE(carregado.count(), 1);
+        // A second switch to another module keeps each module's own bar.
+        j.troca->MenuChangeModulo(tsOrcamento);
+        QCOMPARE(j.janela.menuBar()->objectName(), QStringLiteral("mmOrcamento"));
+        QVERIFY(j.janela.findChild<QMenuBar *>(QStringLiteral("mmLaluR")));
+        QVERIFY(!j.janela.findChild<QMenuBar *>(QStringLiteral("mmLaluR"))->isVisible());
+    }
+
+    void loginLoadsByTheUsersSystemCode_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("2 payroll") << 2 << "mmNimra";
+        QTest::newRow("17 time clock") << 17 << "mmPonto";
+        QTest::newRow("18 BI") << 18 << "mmBI";
+        QTest::newRow("16 is accounting") << 16 << "mmMalvo";
+        QTest::newRow("unknown is accounting") << 99 << "mmMalvo";
+    }
+    void loginLoadsByTheUsersSystemCode()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, menu);
+        Sessao sessao;
+        JanelaTeste j;
+        QSignalSpy painel(j.troca, &TTrocaModulo::getPainelTarefas);
+        j.troca->LoadModuloDoUsuario(codigo);
+        QCOMPARE(j.janela.menuBar()->objectName(), menu);
+        QCOMPARE(painel.count(), 0); // the login load is no click
+        QVERIFY(j.troca->FPodeMostrarPropNaTrocaMod);
+    }
+
+    void menuEntryOpensItsScreenAsMdiChild()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.show();
+        j.menuSistemas->item(QStringLiteral("kelmo_folha"))->trigger();
+        QAction *entrada = entradaComTela(j.janela.menuBar()->actions());
+        QVERIFY(entrada);
+        const int antes = j.mdi->subWindowList().size();
+        entrada->trigger();
+        QTRY_COMPARE(j.mdi->subWindowList().size(), antes + 1);
+        QVERIFY(j.mdi->subWindowList().last()->widget());
+        // Open screens stay open across a switch, back to their normal state.
+        j.mdi->subWindowList().last()->showMaximized();
+        j.menuSistemas->item(QStringLiteral("kelmo_contabil"))->trigger();
+        QCOMPARE(j.mdi->subWindowList().size(), antes + 1);
+        QVERIFY(!j.mdi->subWindowList().last()->isMaximized());
+    }
+
+    void holidayScheduleQuestion_data()
+    {
+        QTest::addColumn<QDate>("hoje");
+        QTest::addColumn<bool>("travadaNoutra");
+        QTest::addColumn<QVariantList>("respostas");
+        QTest::addColumn<int>("perguntas");
+        QTest::addColumn<bool>("abre");
+        QTest::addColumn<bool>("pendente"); // the "left pending" notice
+        const QVariantList sim{int(mrYes), int(mrYes)};
+        QTest::newRow("yes and yes: the update starts") << QDate(2026, 12, 16) << false << sim << 2 << true << false;
+        QTest::newRow("yes then no: left pending")
+            << QDate(2026, 12, 16) << false << QVariantList{int(mrYes), int(mrNo)} << 2 << false << true;
+        QTest::newRow("no: left pending") << QDate(2026, 12, 16) << false << QVariantList{int(mrNo)} << 1 << false << true;
+        QTest::newRow("schedules up to date") << QDate(2026, 10, 5) << false << sim << 0 << false << false;
+        QTest::newRow("lock held elsewhere") << QDate(2026, 12, 16) << true << sim << 0 << false << false;
+    }
+    void holidayScheduleQuestion()
+    {
+        QFETCH(QDate, hoje);
+        QFETCH(bool, travadaNoutra);
+        QFETCH(QVariantList, respostas);
+        QFETCH(int, perguntas);
+        QFETCH(bool, abre);
+        QFETCH(bool, pendente);
+        Sessao sessao;
+        TKelmoClock::setNow(QDateTime(hoje, QTime(9, 0)));
+        TAcessoExclusivo outra(nullptr, TProgramFolder::path());
+        if (travadaNoutra)
+            QVERIFY(outra.BloqueioManual(QStringLiteral("TIRSO_FERIASEMABERTO")));
+        JanelaTeste j;
+        QSignalSpy escala(j.troca, &TTrocaModulo::AbreEscalaFeriasTirso);
+        for (const QVariant &r : respostas)
+            TDialogService::responde(r);
+        j.troca->LoadFolhaPagamento(j.menuSistemas->item(QStringLiteral("kelmo_folha")));
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
+
+        const QStringList textos = textosDialogos();
+        const QString pergunta =
+            QStringLiteral("É necessário atualizar a escala de férias das empresas do Tirso Social, deseja fazer isso agora?");
+        QCOMPARE(textos.contains(pergunta), perguntas >= 1);
+        QCOMPARE(textos.contains(QStringLiteral("O processo pode demorar vários minutos. Continuar?")), perguntas >= 2);
+        QCOMPARE(escala.count(), abre ? 1 : 0);
+        QCOMPARE(j.troca->wProcesso, abre);
+        QCOMPARE(textos.contains(QStringLiteral("O processo vai ficar pendente no ícone de notificações do Tirso Social e os "
+                                               "períodos de férias em aberto do Tirso Social estarão desatualizados.")),
+                 pendente);
+        if (perguntas > 0) {
+            const TDialogoRegistro primeira = TDialogService::registros().first();
+            QCOMPARE(primeira.botoes, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+        }
+        if (travadaNoutra) // the lock is free again once the question is over
+            outra.Libera(QStringLiteral("TIRSO_FERIASEMABERTO"));
+        TAcessoExclusivo depois(nullptr, TProgramFolder::path());
+        QVERIFY(depois.BloqueioManual(QStringLiteral("TIRSO_FERIASEMABERTO")));
+    }
+
+    void enabledControlsComeBackAsFirstRecorded()
+    {
+        JanelaTeste j;
+        QSignalSpy pushMorto(j.troca, &TTrocaModulo::getPushMorto);
+        j.troca->SetEnabledControls(false);
+        QVERIFY(!j.tmPosition->isActive());
+        QVERIFY(!j.tbMenuSistema->isEnabled());
+        QVERIFY(!j.toolBar1->isEnabled());
+        j.timerCheckClose->start(); // switched on elsewhere meanwhile
+        j.troca->SetEnabledControls(true);
+        QVERIFY(j.tmPosition->isActive());
+        QCOMPARE(j.tmPosition->interval(), 20);
+        QVERIFY(!j.timerCheckClose->isActive());
+        QVERIFY(j.tbMenuSistema->isEnabled());
+        QCOMPARE(pushMorto.count(), 1);
+
+        // The record is never taken again: a timer on at the second switch is still put back off.
+        j.timerCheckClose->start();
+        j.troca->SetEnabledControls(false);
+        j.troca->SetEnabledControls(true);
+        QVERIFY(!j.timerCheckClose->isActive());
+    }
+
+    void openingTheModuleDropDownCountsAsAnAction()
+    {
+        JanelaTeste j;
+        auto *temporizador = new TClassTemporizador(&j.janela);
+        WP_TEMPORIZADOR = temporizador;
+        const qsizetype antes = temporizador->Acoes().size();
+        emit j.menuSistemas->pmSistemas()->aboutToShow();
+        QCOMPARE(temporizador->Acoes().size(), antes + 1);
+        WP_TEMPORIZADOR = nullptr;
+    }
+
+    void moduleButtonCaptionIsPaddedSymmetrically_data()
+    {
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<int>("maior");
+        QTest::newRow("short caption") << "Kelmo LALUR" << 300;
+        QTest::newRow("blanks around are trimmed first") << "  Kelmo FOLHA   " << 250;
+        QTest::newRow("already wider than widest + 24") << "Kelmo CENTRAL DE NOTIFICAÇÕES" << 0;
+        QTest::newRow("exactly at widest + 24") << "FISCAL" << -1;
+    }
+    void moduleButtonCaptionIsPaddedSymmetrically()
+    {
+        QFETCH(QString, legenda);
+        QFETCH(int, maior);
+        const QFontMetrics fm(QApplication::font());
+        const QString limpa = legenda.trimmed();
+        if (maior < 0)
+            maior = fm.horizontalAdvance(limpa) - 24;
+        const QString texto = TTrocaModulo::legendaCentralizada(legenda, fm, maior);
+        const qsizetype antes = texto.indexOf(limpa);
+        QVERIFY(antes >= 0);
+        QCOMPARE(texto.size() - antes - limpa.size(), antes); // as many blanks after as before
+        QVERIFY(fm.horizontalAdvance(texto) >= maior + 24);
+        if (antes > 0) // one blank less on each side would be too narrow
+            QVERIFY(fm.horizontalAdvance(texto.mid(1, texto.size() - 2)) < maior + 24);
+        else
+            QCOMPARE(texto, limpa);
+    }
+
+    void moduleButtonFollowsTheWidestItem()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        QAction *item = j.menuSistemas->item(QStringLiteral("kelmo_lalur"));
+        j.troca->MontaMenuSistema();
+        j.troca->SetSistemaSelecionado(item);
+        const QFontMetrics fm(j.tbMenuSistema->font());
+        int maior = 0;
+        for (const QAction *a : j.menuSistemas->pmSistemas()->actions())
+            maior = qMax(maior, fm.horizontalAdvance(a->text()));
+        QCOMPARE(j.tbMenuSistema->width(), maior + 63);
+        QCOMPARE(j.barraSistemas->text(), TTrocaModulo::legendaCentralizada(item->text(), fm, maior));
+    }
+
+    void failedLoadReleasesTheLockAndTheLoadingFlag()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.show();
+        // The finance load ends with two calls to the application server, which is not there.
+        bool lancou = false;
+        try {
+            j.troca->kelmo_financeiroClick(j.menuSistemas->item(QStringLiteral("kelmo_financeiro")));
+        } catch (const EIdSocketError &) {
+            lancou = true;
+        }
+        QVERIFY(lancou);
+        QCOMPARE(j.troca->trava().FTrocaModuloLock(), 0);
+        QVERIFY(j.janela.updatesEnabled());
+        QVERIFY(!j.troca->LoadingMenus());
+        QCOMPARE(j.janela.menuBar()->objectName(), QStringLiteral("mmFinanceiro"));
+    }
+
+    void pushWithoutPushServerTellsTheCustomer()
+    {
+        Sessao sessao;
+        QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).setValue(QStringLiteral("Suporte/Telefone"),
+                                                                            QStringLiteral("(11) 4000-1234"));
+        JanelaTeste j;
+        j.menuSistemas->item(QStringLiteral("kelmo_pushZYR"))->trigger();
+        QCOMPARE(textosDialogos(),
+                 QStringList{QStringLiteral("Prezado cliente ") + WP_PERSONALIZACAO +
+                             QStringLiteral(". Você não possui o Push ZYR instalado. Entre em contato com o suporte "
+                                            "técnico da ZYR pelo telefone (11) 4000-1234.")});
+        QVERIFY(j.tmPosition->isActive()); // controls given back
+        QCOMPARE(j.janela.menuBar(), j.mmPrinc); // no switch
+
+        TDialogService::limpa();
+        WP_USUARIO_ROBO = true;
+        j.menuSistemas->item(QStringLiteral("kelmo_pushZYR"))->trigger();
+        WP_USUARIO_ROBO = false;
+        QVERIFY(textosDialogos().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstTrocaModulo)
+#include "tst_trocamodulo.moc"
