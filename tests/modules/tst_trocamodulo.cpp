@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,6 +117,28 @@ protected:
     {
         return e->type() == QEvent::KeyPress && menuSistemas->FormShortCut(static_cast<QKeyEvent *>(e));
     }
+};
+
+// Counts the events of one type a widget receives.
+class ContaEventos : public QObject
+{
+public:
+    ContaEventos(QWidget *alvo, QEvent::Type tipo, int &contagem) : m_tipo(tipo), m_contagem(contagem)
+    {
+        alvo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_tipo)
+            ++m_contagem;
+        return false;
+    }
+
+private:
+    QEvent::Type m_tipo;
+    int &m_contagem;
 };
 
 // An office session: the demo database with its administrator logged in.
@@ -243,6 +266,34 @@ private slots:
         const TModuloCatalogo *m = TCatalogoModulos::PorMenuItem(item);
         QVERIFY2(sessao.textoLog().contains(m->textoTroca + QStringLiteral("16/12/2026 14:02:11 - ")),
                  qPrintable(sessao.textoLog()));
+    }
+
+    void switchInsideAnOuterLockRepaintsOnceAtItsEnd()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        auto *sonda = new QLabel(QStringLiteral("sonda"));
+        j.mdi->addSubWindow(sonda)->show();
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j.janela));
+        int pinturas = 0;
+        ContaEventos contador(sonda, QEvent::Paint, pinturas);
+        int niveis = 0;
+        QObject::connect(j.troca, &TTrocaModulo::moduloCarregado, j.troca,
+                         [&] { niveis = j.troca->trava().FTrocaModuloLock(); });
+
+        j.troca->BeginTrocaModulo(); // the selector grid around the click
+        j.menuSistemas->item(QStringLiteral("kelmo_folha"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(niveis, 3); // outer, click handler, load routine
+        QCOMPARE(pinturas, 0);
+        QCOMPARE(j.troca->trava().FTrocaModuloLock(), 1);
+        j.troca->EndTrocaModulo();
+        QCoreApplication::processEvents();
+        const int passada = pinturas;
+        QVERIFY(passada > 0);
+        QTest::qWait(100);
+        QCOMPARE(pinturas, passada);
     }
 
     void changeRequestForTheActiveModuleDoesNothing()
