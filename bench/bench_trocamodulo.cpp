@@ -2,6 +2,7 @@
 // handler, against building the same menu tree with no rules. Run on demand:
 //   cmake --preset release && cmake --build --preset release --target bench_trocamodulo
 //   build/release/bench/bench_trocamodulo [switches]
+#include "avisoclientes.h"
 #include "classregistry.h"
 #include "dialogos.h"
 #include "handles.h"
@@ -181,6 +182,28 @@ int main(int argc, char **argv)
         montaArvore(barra, i % 2 ? QStringLiteral("or") : QStringLiteral("la"), &limpa);
         tempoArvore.push_back(relogio.nsecsElapsed() / 1e6);
     }
+    // Where a switch spends its time: the menu assembly alone, the customer notice's query, and
+    // one bare query of the office database.
+    std::vector<double> tempoMontar, tempoAviso, tempoConsulta;
+    QMenuBar *alvo = janela.findChild<QMenuBar *>(QStringLiteral("mmLaluR"));
+    for (int i = 0; i < trocas; ++i) {
+        relogio.start();
+        montador->MontarMenu(alvo, tsLalur);
+        tempoMontar.push_back(relogio.nsecsElapsed() / 1e6);
+        relogio.start();
+        TAvisoClientes::Execute(&janela, false, true);
+        tempoAviso.push_back(relogio.nsecsElapsed() / 1e6);
+        relogio.start();
+        {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQL(QStringLiteral("select 1 from RDB$DATABASE"));
+        }
+        tempoConsulta.push_back(relogio.nsecsElapsed() / 1e6);
+    }
+    std::printf("  of which menu assembly (copy, privileges, report entries): median %.2f ms\n", mediana(tempoMontar));
+    std::printf("  customer notice check: median %.2f ms; one bare query: median %.2f ms\n", mediana(tempoAviso),
+                mediana(tempoConsulta));
+
     const double troca_ms = mediana(tempoTroca), arvore_ms = mediana(tempoArvore);
     std::printf("module switch (3000 entries, privileges of a non-master user): median %.2f ms over %d\n", troca_ms,
                 trocas);

@@ -465,10 +465,16 @@ void TTrocaModulo::abreChatBI()
     TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, m_janela, {&parametros});
 }
 
-QAction *TTrocaModulo::entradaNotificacao(const QString &nome) const
+QAction *TTrocaModulo::entradaNotificacao(const QString &nome)
 {
-    const QMenu *tarefas = m_janela->findChild<QMenu *>(QStringLiteral("pmTarefas"));
-    return tarefas ? tarefas->findChild<QAction *>(nome) : nullptr;
+    // Looked up once: the window also holds every module's menu with thousands of entries.
+    if (!m_pmTarefas)
+        m_pmTarefas = m_janela->findChild<QMenu *>(QStringLiteral("pmTarefas"));
+    if (m_pmTarefas)
+        for (QAction *a : m_pmTarefas->actions())
+            if (a->objectName() == nome)
+                return a;
+    return nullptr;
 }
 
 void TTrocaModulo::mostra(const QStringList &entradas)
@@ -538,7 +544,11 @@ QString TTrocaModulo::legendaCentralizada(const QString &legenda, const QFontMet
 
 void TTrocaModulo::SetSistemaSelecionado(QAction *item)
 {
-    auto *barra = m_janela->findChild<QToolBar *>(QStringLiteral("tbMenuSistema"));
+    if (!m_tbMenuSistema)
+        m_tbMenuSistema = m_janela->findChild<QToolBar *>(QStringLiteral("tbMenuSistema"));
+    if (!m_barraSistemas)
+        m_barraSistemas = m_janela->findChild<QToolButton *>(QStringLiteral("barra_Sistemas"));
+    QToolBar *barra = m_tbMenuSistema;
     const QFontMetrics fm(barra ? barra->font() : m_janela->font());
     int maior = 0;
     if (m_menuSistemas)
@@ -546,7 +556,7 @@ void TTrocaModulo::SetSistemaSelecionado(QAction *item)
             maior = qMax(maior, fm.horizontalAdvance(a->text()));
     if (barra)
         barra->setFixedWidth(maior + 63);
-    auto *botao = m_janela->findChild<QToolButton *>(QStringLiteral("barra_Sistemas"));
+    QToolButton *botao = m_barraSistemas;
     if (botao && item) {
         botao->setIcon(item->icon());
         botao->setProperty("imageIndex", item->property("imageIndex"));

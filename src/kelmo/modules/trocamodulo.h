@@ -13,7 +13,10 @@ class QAction;
 class QFontMetrics;
 class QMainWindow;
 class QMdiArea;
+class QMenu;
 class QMenuBar;
+class QToolBar;
+class QToolButton;
 class TMenuSistemas;
 class TMontadorMenu;
 
@@ -126,7 +129,7 @@ private:
     void entradasPush();
     void abreChatBI();
     void mostra(const QStringList &entradas);
-    QAction *entradaNotificacao(const QString &nome) const;
+    QAction *entradaNotificacao(const QString &nome);
     QMenuBar *menuShell(const QString &nome);
     void tornaMenuDaJanela(QMenuBar *menu);
     QAction *itemDoTipo(TTypeSistema tipo) const;
@@ -139,4 +142,7 @@ private:
     bool FLoadingMenus = false;
     QList<Habilitado> FComponentListEnabled;
     QString FDiretorioCorrente;
+    QPointer<QMenu> m_pmTarefas;
+    QPointer<QToolBar> m_tbMenuSistema;
+    QPointer<QToolButton> m_barraSistemas;
 };
