@@ -154,6 +154,19 @@ int main(int argc, char **argv)
     botao->setObjectName(QStringLiteral("barra_Sistemas"));
     botao->setMenu(menuSistemas->pmSistemas());
     tb->addWidget(botao);
+    // The other controls a switch touches, as the shell's window has them.
+    auto *empresas = new QToolButton;
+    empresas->setObjectName(QStringLiteral("barra_empresas"));
+    tb->addWidget(empresas);
+    auto *notificacao = new QToolButton;
+    notificacao->setObjectName(QStringLiteral("barra_notificacao"));
+    auto *pmTarefas = new QMenu(&janela);
+    pmTarefas->setObjectName(QStringLiteral("pmTarefas"));
+    for (const char *nome : {"barra_DWQ", "barra_unara", "barra_participantes", "barra_AtendimentoWEB",
+                             "barra_ambienteQuilda", "barra_buscaPush", "barra_statusPush"})
+        pmTarefas->addAction(QString::fromLatin1(nome + 6))->setObjectName(QString::fromLatin1(nome));
+    notificacao->setMenu(pmTarefas);
+    tb->addWidget(notificacao);
     auto *tmPosition = new QTimer(&janela);
     tmPosition->setObjectName(QStringLiteral("tmPosition"));
     tmPosition->start(20);
@@ -200,6 +213,21 @@ int main(int argc, char **argv)
         }
         tempoConsulta.push_back(relogio.nsecsElapsed() / 1e6);
     }
+    // The same click handlers with no menu assembly: what the switch itself adds.
+    std::vector<double> tempoSemMontar;
+    {
+        TTrocaModulo semMontador(&janela, menuSistemas, nullptr);
+        for (int i = 0; i < trocas; ++i) {
+            relogio.start();
+            if (i % 2)
+                semMontador.kelmo_orcamentoClick(itens[1]);
+            else
+                semMontador.kelmo_lalurClick(itens[0]);
+            QCoreApplication::processEvents();
+            tempoSemMontar.push_back(relogio.nsecsElapsed() / 1e6);
+        }
+    }
+    std::printf("  the switch without the menu assembly: median %.2f ms\n", mediana(tempoSemMontar));
     std::printf("  of which menu assembly (copy, privileges, report entries): median %.2f ms\n", mediana(tempoMontar));
     std::printf("  customer notice check: median %.2f ms; one bare query: median %.2f ms\n", mediana(tempoAviso),
                 mediana(tempoConsulta));

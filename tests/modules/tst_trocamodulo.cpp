@@ -505,6 +505,9 @@ private slots:
         QVERIFY(j.janela.updatesEnabled());
         QVERIFY(!j.troca->LoadingMenus());
         QCOMPARE(j.janela.menuBar()->objectName(), QStringLiteral("mmFinanceiro"));
+        QCOMPARE(j.biblioteca, QStringLiteral("LibFinanceFirm"));
+        QCOMPARE(TMontadorMenu::CLASSE_FINANCEIRO(), QStringLiteral("TfrFinanceiroContabilidade"));
+        QVERIFY(!j.janela.menuBar()->actions().isEmpty());
     }
 
     void pushWithoutPushServerTellsTheCustomer()

@@ -468,8 +468,10 @@ void TTrocaModulo::abreChatBI()
 QAction *TTrocaModulo::entradaNotificacao(const QString &nome)
 {
     // Looked up once: the window also holds every module's menu with thousands of entries.
-    if (!m_pmTarefas)
+    if (!m_pmTarefasProcurado) {
         m_pmTarefas = m_janela->findChild<QMenu *>(QStringLiteral("pmTarefas"));
+        m_pmTarefasProcurado = true;
+    }
     if (m_pmTarefas)
         for (QAction *a : m_pmTarefas->actions())
             if (a->objectName() == nome)

@@ -143,6 +143,7 @@ private:
     QList<Habilitado> FComponentListEnabled;
     QString FDiretorioCorrente;
     QPointer<QMenu> m_pmTarefas;
+    bool m_pmTarefasProcurado = false;
     QPointer<QToolBar> m_tbMenuSistema;
     QPointer<QToolButton> m_barraSistemas;
 };
