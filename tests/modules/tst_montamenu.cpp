@@ -10,10 +10,16 @@
 #include "sessao.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
+#include "temporizador.h"
+#include "utilmenus.h"
 #include "zyrexports.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -143,6 +149,8 @@ private slots:
     void itensEspeciais_data();
     void itensEspeciais();
     void ajudaBiRegistraLeitura();
+    void cliqueRegistradoEAtividade();
+    void telaDoPush();
     void usuarioDoBanco();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
@@ -467,6 +475,69 @@ void TstMontaMenu::ajudaBiRegistraLeitura()
                                         "BDTELA = 'TfrAjudaBISarvo' and BDCOMPNAME = 'ckLeuManual'"),
                          {2});
     QCOMPARE(mgr.FN(QStringLiteral("BDCOMPVALUE")).AsString(), QStringLiteral("TRUE"));
+}
+
+void TstMontaMenu::cliqueRegistradoEAtividade()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QStringList respondidos;
+    TMenuClick::Registra(QStringLiteral("RHCADTRABALHADOR_TTRABALHADOR__CAD"),
+                         [&](QAction *item, QWidget *janela) {
+                             respondidos << item->objectName();
+                             QCOMPARE(janela, &t.janela);
+                         });
+    TClassTemporizador temporizador;
+    WP_TEMPORIZADOR = &temporizador;
+    acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->trigger();
+    TMenuClick::Registra(QStringLiteral("RHCADTRABALHADOR_TTRABALHADOR__CAD"), {});
+    WP_TEMPORIZADOR = nullptr;
+
+    QCOMPARE(respondidos, QStringList{"rhCadTrabalhador_TTRABALHADOR__CAD"});
+    QVERIFY(t.mdi->subWindowList().isEmpty());
+    QCOMPARE(temporizador.Acoes().size(), 1);
+}
+
+void TstMontaMenu::telaDoPush()
+{
+    // A stand-in push program: it notes its arguments; one copy runs as the installed program.
+    QTemporaryDir pasta;
+    const QString programa = TUtilTelasPushZYR::ProgramaPush(pasta.path());
+    {
+        QFile script(programa);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/telas.txt\"\n"
+                     "[ \"$1\" = rodando ] && while :; do sleep 1; done\n");
+    }
+    QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).setValue(QStringLiteral("Push/Diretorio"), pasta.path());
+    QVERIFY(!TDiretorioPUSH2::getPushRodando());
+    QProcess rodando;
+    rodando.start(programa, {QStringLiteral("rodando")});
+    QVERIFY(rodando.waitForStarted());
+    QTRY_VERIFY(TDiretorioPUSH2::getPushRodando());
+
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    QMainWindow janela;
+    QMenuBar origem;
+    QMenu *push = sub(&origem, QStringLiteral("unPushZYR"), QStringLiteral("Push ZYR"));
+    adiciona(push, QStringLiteral("frStatus_"), QStringLiteral("Status"));
+    adiciona(push, QStringLiteral("frOutraTela_"), QStringLiteral("Outra"));
+    QMenuBar alvo(&janela);
+    TMenuGroup grupo(&janela);
+    grupo.MontaMenu(&origem, &alvo);
+    const QList<QAction *> itens = alvo.actions().at(0)->menu()->actions();
+    itens.at(1)->trigger(); // no push screen of that name: nothing opens
+    itens.at(0)->trigger();
+
+    QFile telas(QDir(pasta.path()).filePath(QStringLiteral("telas.txt")));
+    QTRY_VERIFY(telas.exists() && telas.size() > QByteArray("rodando\n").size());
+    QVERIFY(telas.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(telas.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{"rodando", "1 2"}));
+    rodando.kill();
+    rodando.waitForFinished();
 }
 
 void TstMontaMenu::usuarioDoBanco()
