@@ -302,7 +302,11 @@ void TstMontaMenu::montaFolha()
 {
     JanelaTeste t;
     TMontadorMenu montador(&t.janela);
+    int travas = 0, liberacoes = 0;
+    montador.setTrava([&] { ++travas; }, [&] { ++liberacoes; });
     QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QCOMPARE(travas, 1);
+    QCOMPARE(liberacoes, 1);
     QVERIFY(montador.FForm());
     QVERIFY(!montador.FForm()->isVisible());
     QCOMPARE(WP_SISTEMA, tsNimra);
@@ -357,7 +361,10 @@ void TstMontaMenu::semClasseDeixaMenu()
     JanelaTeste t;
     QAction *antigo = t.menu->addAction(QStringLiteral("Antigo"));
     TMontadorMenu montador(&t.janela);
+    bool travou = false;
+    montador.setTrava([&] { travou = true; }, [] {});
     QVERIFY(!montador.MontarMenu(t.menu, TTypeSistema(tipo)));
+    QVERIFY(!travou);
     QCOMPARE(t.menu->actions(), QList<QAction *>{antigo});
     QVERIFY(!montador.FForm());
     QCOMPARE(int(WP_SISTEMA), tipo);

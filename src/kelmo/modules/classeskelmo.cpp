@@ -267,7 +267,8 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
             alvo->addAction(n);
         } else {
             if (sistema == tsKorvan && unPush) {
-                // The push server's own answer is superseded below by the installation test.
+                // In fiscal the push menu offers the workstation's push settings. (Whether the push
+                // server answers is not asked: the installation test below decides the visibility.)
                 for (QAction *c : s->menu()->actions()) {
                     if (!mesmoNome(c->objectName(), QLatin1String("mmConfig")) || !c->menu())
                         continue;
@@ -290,7 +291,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
                 continue;
             }
             alvo->addAction(n);
-            copiaFilhos(s->menu(), menu);
+            Add(s->menu(), menu);
         }
         if ((sistema == tsKorvan && unPush) || sistema == tsUnara) {
             if (!pushInstalado) {
@@ -305,7 +306,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     MontaMenuRelatorio(alvo);
 }
 
-void TMenuGroup::copiaFilhos(QMenu *origem, QMenu *alvo)
+void TMenuGroup::Add(QMenu *origem, QMenu *alvo)
 {
     QHash<QActionGroup *, QActionGroup *> grupos;
     for (QAction *c : origem->actions()) {
@@ -320,7 +321,7 @@ void TMenuGroup::copiaFilhos(QMenu *origem, QMenu *alvo)
             alvo->addAction(x);
             if (x->isVisible() && tagDe(x) == -1)
                 x->setVisible(m_maker);
-            copiaFilhos(c->menu(), sub);
+            Add(c->menu(), sub);
             continue;
         }
         QAction *x = novoItem(c, alvo, caption);
