@@ -151,6 +151,7 @@ private slots:
     void ajudaBiRegistraLeitura();
     void cliqueRegistradoEAtividade();
     void telaDoPush();
+    void cliqueQueTrocaDeModulo();
     void usuarioDoBanco();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
@@ -504,6 +505,27 @@ void TstMontaMenu::cliqueRegistradoEAtividade()
     QCOMPARE(respondidos, QStringList{"rhCadTrabalhador_TTRABALHADOR__CAD"});
     QVERIFY(t.mdi->subWindowList().isEmpty());
     QCOMPARE(temporizador.Acoes().size(), 1);
+}
+
+void TstMontaMenu::cliqueQueTrocaDeModulo()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QPointer<QMainWindow> folha = montador.FForm();
+    // The clicked entry asks for another module: its own menu and group go while the click runs.
+    TMenuClick::Registra(QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"),
+                         [&](QAction *, QWidget *) { montador.MontarMenu(t.menu, tsKorvan); });
+    TClassTemporizador temporizador;
+    WP_TEMPORIZADOR = &temporizador;
+    acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->trigger();
+    WP_TEMPORIZADOR = nullptr;
+    TMenuClick::Registra(QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"), {});
+
+    QVERIFY(folha.isNull());
+    QVERIFY(acha(t.menu, QStringLiteral("efLancEntrada_TNOTAS__MOV")));
+    QVERIFY(!acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD")));
+    QVERIFY(t.mdi->subWindowList().isEmpty());
 }
 
 void TstMontaMenu::telaDoPush()

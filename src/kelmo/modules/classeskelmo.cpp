@@ -446,28 +446,38 @@ void TMenuGroup::OnCreateForm(QAction *item)
 {
     if (!item)
         return;
+    // What runs from here (a question, the favourites, a screen) may switch modules, which frees
+    // this group and the item.
+    const QPointer<TMenuGroup> vivo(this);
+    const QPointer<QAction> guarda(item);
     if (WP_SISTEMA == tsKorvan || WP_SISTEMA == tsMalvo)
         TrataMenusEnabled(item);
+    if (!vivo || !guarda)
+        return;
     const QString nome = item->objectName();
+    const QWidget *pai = ItensMenu::pai(item);
+    const bool noPush =
+        pai && (mesmoNome(pai->objectName(), kUnPushZYR) || mesmoNome(pai->objectName(), QLatin1String("mmConfig")));
     emit menuClicado(nome);
+    if (!vivo || !guarda)
+        return;
     const QString classe = nomeClasseForm(nome);
     if (classe == u"TfrAjudaBISarvo") {
         AbrirAjudaBiSarvo();
         return;
     }
-    if (QWidget *pai = ItensMenu::pai(item);
-        pai && (mesmoNome(pai->objectName(), kUnPushZYR) || mesmoNome(pai->objectName(), QLatin1String("mmConfig"))) &&
-        TDiretorioPUSH2::getPushRodando()) {
+    if (noPush && TDiretorioPUSH2::getPushRodando()) {
         abreTelaPush(classe);
         return;
     }
+    const QPointer<QMainWindow> janela = m_janela;
     const bool servico = ehServicoKelmo();
     if (!servico && WP_TEMPORIZADOR)
-        WP_TEMPORIZADOR->SetAction(m_janela);
-    if (!TMenuClick::getOnClick(item, m_janela))
+        WP_TEMPORIZADOR->SetAction(janela);
+    if (!TMenuClick::getOnClick(item, janela) && vivo)
         FPackages->CarregaForm(classe);
     if (!servico && WP_TEMPORIZADOR)
-        WP_TEMPORIZADOR->ReiniciaTempoOcioso(m_janela);
+        WP_TEMPORIZADOR->ReiniciaTempoOcioso(janela);
 }
 
 void TMenuGroup::abreTelaPush(const QString &classe)
