@@ -80,23 +80,17 @@ bool dentroDoPush(const QAction *item)
     return false;
 }
 
-// Copies the item's state and its dynamic properties (tag, group index, image index); returns the tag.
-int copiaPropriedades(const QAction *origem, QAction *x)
+// Copies the item's state and its dynamic properties (tag, group index, image index).
+void copiaPropriedades(const QAction *origem, QAction *x)
 {
     x->setObjectName(origem->objectName());
     x->setShortcut(origem->shortcut());
     x->setEnabled(origem->isEnabled());
     x->setVisible(origem->isVisible());
     x->setCheckable(origem->isCheckable());
-    int tag = 0;
     // Most entries carry none: no lookup by name at all for them.
-    for (const QByteArray &nome : origem->dynamicPropertyNames()) {
-        const QVariant valor = origem->property(nome.constData());
-        x->setProperty(nome.constData(), valor);
-        if (nome == "tag")
-            tag = valor.toInt();
-    }
-    return tag;
+    for (const QByteArray &nome : origem->dynamicPropertyNames())
+        x->setProperty(nome.constData(), origem->property(nome.constData()));
 }
 
 bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
@@ -111,12 +105,6 @@ bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
                                              "está atualizado e tente novamente!"));
     return estado;
 }
-
-struct CursorEspera
-{
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 QMainWindow *janelaPrincipal()
 {
@@ -158,7 +146,7 @@ QStringList TMenuGroup::Privilegios()
 
 void TMenuGroup::ReLoadPrivilegios()
 {
-    CursorEspera cursor;
+    ItensMenu::CursorEspera cursor;
     const QStringList lista = g_fonte.privilegios ? g_fonte.privilegios() : uExternalUtils::getPrivilegios(nullptr);
     const bool master = g_fonte.grupoMaster ? g_fonte.grupoMaster() : uExternalUtils::IsGrupoMaster();
     CarregaPrivilegios(lista, master);
@@ -235,14 +223,15 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
         return;
     m_personalizacao = uExternalUtils::GetPersonalizacao_Codigo();
     if (WP_PERSONALIZACAO_CODIGO != 50)
-        alvo->setProperty("ownerDraw", true);
+        alvo->setProperty("ownerDraw", true); // for the menu drawing
 
     ReLoadPrivilegios();
-    CursorEspera cursor;
+    ItensMenu::CursorEspera cursor;
     FGrupoMaster = g_grupoMaster;
     m_maker = ehPersonalizacaoZYR(m_personalizacao);
     m_ehMakerOuIntranet = m_maker || ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET);
     m_pastaPush = -1;
+    // Looked up once: every copied caption passes through it.
     using Formata = void (*)(const QString *, bool, QString *);
     m_formata = reinterpret_cast<Formata>(
         TClassesKelmoBase::GetMetodoPointer(uExternalUtils::PacoteZYR(), "FormataTextoPadraoZYR"));
