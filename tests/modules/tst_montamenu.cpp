@@ -4,6 +4,7 @@
 #include "dialogos.h"
 #include "handles.h"
 #include "kelmoclock.h"
+#include "menufixture.h"
 #include "initpacotes.h"
 #include "modules/montarmenu.h"
 #include "programfolder.h"
@@ -35,6 +36,9 @@
 #include <memory>
 
 namespace {
+using MenuFixture::item;
+using MenuFixture::submenu;
+
 // The pieces of the main window the menu assembly looks for.
 struct JanelaTeste
 {
@@ -75,12 +79,6 @@ struct JanelaTeste
         auto *tb = janela.findChild<QToolBar *>();
         return tb ? tb : janela.addToolBar(QStringLiteral("ToolBar1"));
     }
-    static QAction *item(QMenu *menu, const QString &nome)
-    {
-        QAction *a = menu->addAction(nome);
-        a->setObjectName(nome);
-        return a;
-    }
 };
 
 QAction *acha(const QMenuBar *menu, const QString &nome)
@@ -104,26 +102,6 @@ QStringList nomesTopo(const QMenuBar *menu)
     return nomes;
 }
 
-QAction *adiciona(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
-{
-    auto *a = new QAction(caption, pai);
-    a->setObjectName(nome);
-    if (tag)
-        a->setProperty("tag", tag);
-    pai->addAction(a);
-    return a;
-}
-
-QMenu *sub(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
-{
-    auto *m = new QMenu(caption, pai);
-    m->setObjectName(nome);
-    m->menuAction()->setObjectName(nome);
-    if (tag)
-        m->menuAction()->setProperty("tag", tag);
-    pai->addAction(m->menuAction());
-    return m;
-}
 } // namespace
 
 class TstMontaMenu : public QObject
@@ -157,12 +135,15 @@ private slots:
     void recargaRefazRelatorios();
 
 private:
+    QTemporaryDir m_configuracao;
     std::unique_ptr<TestDatabase> m_banco;
 };
 
 void TstMontaMenu::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of our own: other tests run at the same time.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configuracao.path());
     TDialogService::setScripted(true);
     TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
     m_banco = std::make_unique<TestDatabase>(QStringLiteral("demo"));
@@ -223,20 +204,20 @@ void TstMontaMenu::copiaFormataEFiltra()
 
     QMainWindow janela;
     auto origem = std::make_unique<QMenuBar>();
-    adiciona(origem.get(), QStringLiteral("unSobre"), QStringLiteral("  sobre  o sistema "));
-    QMenu *consultas = sub(origem.get(), QStringLiteral("unConsultas"), QStringLiteral("  consultas   gerais "));
-    adiciona(consultas, QStringLiteral("unNotas_"), QStringLiteral(" notas  do dia. por conta "));
-    adiciona(consultas, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
-    adiciona(consultas, QStringLiteral("unLogExecucao___pro"), QStringLiteral("Log"));
-    adiciona(consultas, QStringLiteral("unLiberarInativacaoEmpresas___pro"), QStringLiteral("Liberar"));
-    QMenu *zyr = sub(origem.get(), QStringLiteral("unZYRInterno"), QStringLiteral("ZYR (interno)"), -1);
+    item(origem.get(), QStringLiteral("unSobre"), QStringLiteral("  sobre  o sistema "));
+    QMenu *consultas = submenu(origem.get(), QStringLiteral("unConsultas"), QStringLiteral("  consultas   gerais "));
+    item(consultas, QStringLiteral("unNotas_"), QStringLiteral(" notas  do dia. por conta "));
+    item(consultas, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
+    item(consultas, QStringLiteral("unLogExecucao___pro"), QStringLiteral("Log"));
+    item(consultas, QStringLiteral("unLiberarInativacaoEmpresas___pro"), QStringLiteral("Liberar"));
+    QMenu *zyr = submenu(origem.get(), QStringLiteral("unZYRInterno"), QStringLiteral("ZYR (interno)"), -1);
     zyr->menuAction()->setVisible(false);
-    adiciona(zyr, QStringLiteral("unA_"), QStringLiteral("A"));
-    QMenu *oculto = sub(origem.get(), QStringLiteral("unOcultoInterno"), QStringLiteral("Oculto"), -1);
+    item(zyr, QStringLiteral("unA_"), QStringLiteral("A"));
+    QMenu *oculto = submenu(origem.get(), QStringLiteral("unOcultoInterno"), QStringLiteral("Oculto"), -1);
     oculto->menuAction()->setVisible(false);
-    adiciona(oculto, QStringLiteral("unB_"), QStringLiteral("B"));
-    QMenu *outro = sub(origem.get(), QStringLiteral("unOutroInterno"), QStringLiteral("Outro"), -1);
-    adiciona(outro, QStringLiteral("unC_"), QStringLiteral("C"));
+    item(oculto, QStringLiteral("unB_"), QStringLiteral("B"));
+    QMenu *outro = submenu(origem.get(), QStringLiteral("unOutroInterno"), QStringLiteral("Outro"), -1);
+    item(outro, QStringLiteral("unC_"), QStringLiteral("C"));
 
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
@@ -263,10 +244,10 @@ void TstMontaMenu::copiaPropriedades()
     TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
     QMainWindow janela;
     QMenuBar origem;
-    QMenu *opcoes = sub(&origem, QStringLiteral("unOpcoes"), QStringLiteral("Opções"));
+    QMenu *opcoes = submenu(&origem, QStringLiteral("unOpcoes"), QStringLiteral("Opções"));
     auto *grupoRadio = new QActionGroup(opcoes);
-    QAction *a = adiciona(opcoes, QStringLiteral("unModoA_"), QStringLiteral("A"), 12);
-    QAction *b = adiciona(opcoes, QStringLiteral("unModoB_"), QStringLiteral("B"));
+    QAction *a = item(opcoes, QStringLiteral("unModoA_"), QStringLiteral("A"), 12);
+    QAction *b = item(opcoes, QStringLiteral("unModoB_"), QStringLiteral("B"));
     for (QAction *r : {a, b}) {
         r->setCheckable(true);
         r->setProperty("groupIndex", 3);
@@ -274,8 +255,8 @@ void TstMontaMenu::copiaPropriedades()
     }
     a->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     opcoes->addSeparator();
-    QMenu *nivel = sub(opcoes, QStringLiteral("mmNivel"), QStringLiteral("Nível"), 7);
-    adiciona(nivel, QStringLiteral("unFundo_"), QStringLiteral("Fundo"));
+    QMenu *nivel = submenu(opcoes, QStringLiteral("mmNivel"), QStringLiteral("Nível"), 7);
+    item(nivel, QStringLiteral("unFundo_"), QStringLiteral("Fundo"));
 
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
@@ -471,8 +452,8 @@ void TstMontaMenu::ajudaBiRegistraLeitura()
     TMenuGroup::setFonteUsuario({[] { return QStringList{"AJUDABISARVO_"}; }, [] { return false; }});
     QMainWindow janela;
     QMenuBar origem;
-    QMenu *ajuda = sub(&origem, QStringLiteral("unAjuda"), QStringLiteral("Ajuda"));
-    adiciona(ajuda, QStringLiteral("unAjudaBISarvo_"), QStringLiteral("Manual do BI"));
+    QMenu *ajuda = submenu(&origem, QStringLiteral("unAjuda"), QStringLiteral("Ajuda"));
+    item(ajuda, QStringLiteral("unAjudaBISarvo_"), QStringLiteral("Manual do BI"));
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
     grupo.MontaMenu(&origem, &alvo);
@@ -550,9 +531,9 @@ void TstMontaMenu::telaDoPush()
     TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
     QMainWindow janela;
     QMenuBar origem;
-    QMenu *push = sub(&origem, QStringLiteral("unPushZYR"), QStringLiteral("Push ZYR"));
-    adiciona(push, QStringLiteral("frStatus_"), QStringLiteral("Status"));
-    adiciona(push, QStringLiteral("frOutraTela_"), QStringLiteral("Outra"));
+    QMenu *push = submenu(&origem, QStringLiteral("unPushZYR"), QStringLiteral("Push ZYR"));
+    item(push, QStringLiteral("frStatus_"), QStringLiteral("Status"));
+    item(push, QStringLiteral("frOutraTela_"), QStringLiteral("Outra"));
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
     grupo.MontaMenu(&origem, &alvo);
