@@ -588,7 +588,14 @@ void TstMontaMenu::atualizaMenuReaplicaPrivilegios()
     TMenuGroup::setFonteUsuario({[] { return QStringList{"RHCADCARGO_"}; }, [] { return false; }});
     AtualizaMenu(QStringLiteral("ignorado"));
     QVERIFY(cargo->isEnabled());
-    QVERIFY(!acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->isEnabled());
+    QAction *trabalhador = acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+    QVERIFY(!trabalhador->isEnabled());
+
+    // A user moved into the master group gets every entry on the refresh too.
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    AtualizaMenu(QString());
+    QVERIFY(cargo->isEnabled());
+    QVERIFY(trabalhador->isEnabled());
 }
 
 void TstMontaMenu::recargaRefazRelatorios()

@@ -401,7 +401,7 @@ void TMenuGroup::PrivilegioMenu(QMenuBar *menu)
     if (!menu)
         return;
     ReLoadPrivilegios();
-    FGrupoMaster = g_grupoMaster;
+    FGrupoMaster = g_grupoMaster; // a master-group user keeps every entry after a refresh as well
     for (QAction *item : menu->actions())
         if (!item->isSeparator())
             item->setEnabled(setPrivilegio(item));
