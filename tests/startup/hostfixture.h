@@ -47,6 +47,8 @@ public:
         env.insert(QStringLiteral("KELMO_HOST_QUIET"), QStringLiteral("1"));
         env.insert(QStringLiteral("KELMO_EVENTLOG_FILE"), file(QStringLiteral("eventlog.txt")));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelmo.startup=true"));
+        // No one is there to close a box: each takes its first button unless a test scripts it.
+        env.insert(QStringLiteral("KELMO_DIALOG_SCRIPT"), QString());
         return env;
     }
 

@@ -48,7 +48,9 @@ struct Sessao : ShellAtLogin
         if (!f.open(QIODevice::ReadOnly))
             return mensagens;
         for (const QString &linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            mensagens << linha.section(QLatin1Char('\t'), 3).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+            mensagens << linha.section(QLatin1Char('\t'), 3)
+                             .replace(QStringLiteral("\\r"), QStringLiteral("\r"))
+                             .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         return mensagens;
     }
 
@@ -234,7 +236,9 @@ private slots:
 
         QFile log(pf.file(QStringLiteral("dialogos.jsonl")));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QList<QByteArray> linhas = log.readAll().split('\n');
+        const QByteArray todas = log.readAll();
+        const QList<QByteArray> linhas = todas.split('\n');
+        QVERIFY2(linhas.size() >= 2, todas.constData());
         const QJsonObject erro = QJsonDocument::fromJson(linhas.at(0)).object();
         QVERIFY(erro.value(QStringLiteral("texto"))
                     .toString()
@@ -242,7 +246,9 @@ private slots:
                                                "será finalizado.\rErro: ")));
         QCOMPARE(erro.value(QStringLiteral("botoes")).toVariant().toStringList(), (QStringList{"&OK", "&Detalhes"}));
         const QString detalhes = QJsonDocument::fromJson(linhas.at(1)).object().value(QStringLiteral("texto")).toString();
-        QVERIFY(detalhes.startsWith(QStringLiteral("Detalhes: \r\r")));
+        QVERIFY2(detalhes.startsWith(QStringLiteral("Detalhes: \r\r")), todas.constData());
+        // The frames of the failed call, down from the connection layer that raised it.
+        QVERIFY2(detalhes.contains(QStringLiteral("LibConnection.so!")), todas.constData());
 
         QFile eventos(pf.file(QStringLiteral("eventlog.txt")));
         QVERIFY(eventos.open(QIODevice::ReadOnly));

@@ -1,4 +1,8 @@
 #include "dialogos.h"
+#include "initpacotes.h"
+#include "senhahash.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
 #include "kelmoclock.h"
 #include "programfolder.h"
 #include "regraskelmo.h"
@@ -255,6 +259,69 @@ private slots:
         QCOMPARE(janela.findChild<QToolButton *>(QStringLiteral("barra_calendario"))->text(), texto);
         auto *tbReferencia = janela.findChild<QToolBar *>(QStringLiteral("tbReferencia"));
         QCOMPARE(tbReferencia->width(), QFontMetrics(tbReferencia->font()).horizontalAdvance(texto) + 40);
+    }
+
+    // Service hosts: the password is a setting checked against the stored hash, never kept.
+    void loadAutomatico()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        const QString senha = QStringLiteral("Servico#2026");
+        QSettings config(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+        config.setValue(QStringLiteral("Servico/SenhaUsuarioAutomatico"), senha);
+        config.setValue(QStringLiteral("Servico/EmailPush"), QStringLiteral("push@horizonte.example"));
+        config.sync();
+        const auto usuario = [](const QString &nome) {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("select BDCODUSU, BDSENHAHASH, BDEMAIL from TUSUARIO where BDNOMUSU = ?"),
+                                 {nome});
+            return sql.IsEmpty() ? QStringList()
+                                 : QStringList{sql.FN(QStringLiteral("BDCODUSU")).AsString(),
+                                               sql.FN(QStringLiteral("BDSENHAHASH")).AsString(),
+                                               sql.FN(QStringLiteral("BDEMAIL")).AsString()};
+        };
+
+        LimpaSessaoUsuario();
+        TInitPacotes().LoadAutomatico(nullptr);
+        TInitPacotes().LoadAutomatico(nullptr); // a second start keeps the one user
+        const QStringList push = usuario(QStringLiteral("push"));
+        QCOMPARE(push.size(), 3);
+        QVERIFY2(push.at(1).startsWith(QStringLiteral("$argon2id$")), qPrintable(push.at(1)));
+        QVERIFY(!push.at(1).contains(senha));
+        QCOMPARE(push.at(2), QStringLiteral("push@horizonte.example"));
+        QCOMPARE(WP_CODIGOUSUARIO, push.at(0).toInt());
+        QCOMPARE(WP_SISTEMA, tsMalvo);
+        {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("select count(*) as N from TGRUPOUSUARIO_USUARIO where BDCODGRUPO = 1 "
+                                                "and BDCODUSU = ?"),
+                                 {push.at(0).toInt()});
+            QCOMPARE(sql.FN(QStringLiteral("N")).AsInteger(), 1);
+        }
+
+        // The console service logs in as "quilda" only with the right password.
+        {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("insert into TUSUARIO (BDNOMUSU, BDSENHAHASH, BDCODSIS) values "
+                                                "('quilda', ?, 3)"),
+                                 {GeraHashSenha(senha)}, true);
+        }
+        const int quilda = usuario(QStringLiteral("quilda")).value(0).toInt();
+        LimpaSessaoUsuario();
+        WP_CODIGOUSUARIO_QUILDA = 0;
+        TInitPacotes().LoadAutomatico(nullptr, true);
+        QCOMPARE(WP_CODIGOUSUARIO_QUILDA, quilda);
+        QCOMPARE(WP_CODIGOUSUARIO, quilda);
+        QCOMPARE(WP_SISTEMA, tsKorvan);
+
+        config.setValue(QStringLiteral("Servico/SenhaUsuarioAutomatico"), QStringLiteral("outra"));
+        config.sync();
+        LimpaSessaoUsuario();
+        WP_CODIGOUSUARIO_QUILDA = 0;
+        TInitPacotes().LoadAutomatico(nullptr, true);
+        QCOMPARE(WP_CODIGOUSUARIO_QUILDA, 0);
+        QCOMPARE(WP_CODIGOUSUARIO, 0);
+        config.remove(QStringLiteral("Servico"));
     }
 
 private:

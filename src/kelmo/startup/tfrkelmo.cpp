@@ -279,6 +279,15 @@ void TfrKelmo::FormShow()
     if (FJaEntrouFormShow)
         return;
     FJaEntrouFormShow = true;
+    const QString shot = qEnvironmentVariable("KELMO_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        // Once the window has painted, even behind a box of the first show.
+        QTimer::singleShot(1500, this, [this, shot] {
+            const QPixmap pm = screen() ? screen()->grabWindow(0) : grab();
+            (pm.isNull() ? grab() : pm).save(shot);
+            qCInfo(lcStartup) << "Captura de tela salva em" << shot;
+        });
+    }
     try {
         FormShowPrimeiraVez();
     } catch (const Exception &e) {
@@ -287,15 +296,6 @@ void TfrKelmo::FormShow()
         ShowErroInicializa(QString::fromUtf8(e.what()), QStringLiteral("FormShow"));
     }
     qCInfo(lcStartup) << "TfrKelmo mostrado";
-    const QString shot = qEnvironmentVariable("KELMO_SCREENSHOT");
-    if (!shot.isEmpty()) {
-        // Once the window has painted.
-        QTimer::singleShot(1500, this, [this, shot] {
-            const QPixmap pm = screen() ? screen()->grabWindow(0) : grab();
-            (pm.isNull() ? grab() : pm).save(shot);
-            qCInfo(lcStartup) << "Captura de tela salva em" << shot;
-        });
-    }
 }
 
 void TfrKelmo::FormShowPrimeiraVez()
