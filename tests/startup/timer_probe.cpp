@@ -7,11 +7,11 @@
 #include "inatividade.h"
 #include "saida.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {

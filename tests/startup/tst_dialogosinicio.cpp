@@ -16,13 +16,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
-#include <QUrl>
 #include <QtTest>
+#include <QUrl>
 
 namespace {
 
-template <typename T>
-T *filho(QWidget *janela, const char *nome)
+template <typename T> T *filho(QWidget *janela, const char *nome)
 {
     return janela->findChild<T *>(QLatin1String(nome));
 }
@@ -160,8 +159,9 @@ private slots:
         curto.show();
         QCOMPARE(curto.width(), 410);
 
-        const QString longo = QStringLiteral("O servidor oficial mudou para outra máquina da rede e esta base "
-                                             "passa a ser secundária a partir de agora.\nSegunda linha.");
+        const QString longo =
+            QStringLiteral("O servidor oficial mudou para outra máquina da rede e esta base "
+                           "passa a ser secundária a partir de agora.\nSegunda linha.");
         TfrMensagemTimerMultiplasBases dlg(nullptr, longo, 1);
         dlg.show();
         const QLabel *lb = filho<QLabel>(&dlg, "lbMensagem");
@@ -209,10 +209,11 @@ private slots:
 
         QCOMPARE(linhas(QStringLiteral("SELECT BDCODIGO, BDNUMEROHD FROM TBASES")),
                  (QList<QVariantList>{{1300, fNumeroHD()}}));
-        const QString enviado = WebGetSql(QStringLiteral("SELECT PESSOAID, SISTEMAID, NUMEROHD, DATASRVNOVO = "
-                                                         "CURRENT_DATE FROM wsmultiwebdebug_kelmo_srvnovo"),
-                                          {}, {}, {}, 0, ssZYR, true)
-                                    .Result;
+        const QString enviado =
+            WebGetSql(QStringLiteral("SELECT PESSOAID, SISTEMAID, NUMEROHD, DATASRVNOVO = "
+                                     "CURRENT_DATE FROM wsmultiwebdebug_kelmo_srvnovo"),
+                      {}, {}, {}, 0, ssZYR, true)
+                .Result;
         QCOMPARE(WebGetRecordCount(enviado), 1);
         QCOMPARE(WebGetAsInteger(enviado, 0, 0), 1300);
         QCOMPARE(WebGetAsInteger(enviado, 0, 1), 50);
@@ -363,7 +364,8 @@ private slots:
         auto *link = filho<QLabel>(&nota, "lbSaibaMais");
         QVERIFY(link->text().contains(QStringLiteral("Clique aqui para saber mais!")));
 
-        QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).remove(QStringLiteral("Links/MigracaoCertificado"));
+        QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo"))
+            .remove(QStringLiteral("Links/MigracaoCertificado"));
         m_aberta.clear();
         emit link->linkActivated(QStringLiteral("saber-mais"));
         QVERIFY(m_aberta.isEmpty());

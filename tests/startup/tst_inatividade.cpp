@@ -100,9 +100,11 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         TGravaLogArquivoTXT::setPasta(m_logs.path());
-        m_importacao = std::make_unique<TClassRegistrar>(TClassInfoZYR{
-            QStringLiteral("TfrImportacaoConcorrentes"), {}, [](QObject *) { return new TfrImportacaoConcorrentes; },
-            {}});
+        m_importacao = std::make_unique<TClassRegistrar>(
+            TClassInfoZYR{QStringLiteral("TfrImportacaoConcorrentes"),
+                          {},
+                          [](QObject *) { return new TfrImportacaoConcorrentes; },
+                          {}});
     }
 
     void init()
@@ -243,8 +245,10 @@ private slots:
         const QStringList linhas = linhasDoLog(kDia) + linhasDoLog(kDia.addDays(1));
         QDateTime anterior;
         for (const QString &linha : linhas) {
-            QVERIFY2(linha.endsWith(QStringLiteral(" Tela aberta: Importação de concorrentes")), qPrintable(linha));
-            const QDateTime quando = QDateTime::fromString(linha.left(19), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            QVERIFY2(linha.endsWith(QStringLiteral(" Tela aberta: Importação de concorrentes")),
+                     qPrintable(linha));
+            const QDateTime quando =
+                QDateTime::fromString(linha.left(19), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
             QVERIFY(TVigiaInatividade::HorarioNoturno(quando));
             if (anterior.isValid())
                 QCOMPARE(anterior.secsTo(quando), 16 * 60);

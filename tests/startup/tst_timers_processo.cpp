@@ -51,8 +51,10 @@ private slots:
         QTest::addColumn<QString>("agora");
         QTest::addColumn<QString>("ultimaAcao");
         QTest::addColumn<int>("codigo");
-        QTest::newRow("120 idle minutes at night") << "2026-12-16T20:00:00" << "2026-12-16T18:00:00" << 11;
-        QTest::newRow("119 idle minutes at night") << "2026-12-16T20:00:00" << "2026-12-16T18:01:00" << 0;
+        QTest::newRow("120 idle minutes at night") << "2026-12-16T20:00:00"
+                                                   << "2026-12-16T18:00:00" << 11;
+        QTest::newRow("119 idle minutes at night") << "2026-12-16T20:00:00"
+                                                   << "2026-12-16T18:01:00" << 0;
     }
     void inactivity()
     {
@@ -68,10 +70,11 @@ private slots:
         }
         QCOMPARE(s.saida, QStringLiteral("hotkeys released\n"));
         QCOMPARE(s.eventos.size(), 1);
-        QVERIFY2(s.eventos.at(0).endsWith(QStringLiteral("\tKelmo.exe\tWARNING\tKELMO.EXE foi encerrado\\r\\r"
-                                                         "ExitCode 11\\rKelmo aberto a mais de duas horas sem "
-                                                         "atividade")),
-                 qPrintable(s.eventos.at(0)));
+        QVERIFY2(
+            s.eventos.at(0).endsWith(QStringLiteral("\tKelmo.exe\tWARNING\tKELMO.EXE foi encerrado\\r\\r"
+                                                    "ExitCode 11\\rKelmo aberto a mais de duas horas sem "
+                                                    "atividade")),
+            qPrintable(s.eventos.at(0)));
     }
 
     void stoppedApplicationServer()
@@ -105,7 +108,8 @@ private slots:
         esperado.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
             .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
             .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-        QVERIFY2(s.eventos.at(0).endsWith(esperado), qPrintable(s.eventos.at(0) + QLatin1Char('|') + esperado));
+        QVERIFY2(s.eventos.at(0).endsWith(esperado),
+                 qPrintable(s.eventos.at(0) + QLatin1Char('|') + esperado));
     }
 };
 

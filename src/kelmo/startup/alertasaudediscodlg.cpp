@@ -88,7 +88,8 @@ void TfrAlertaSaudeDiscoDlg::showEvent(QShowEvent *event)
 
 void TfrAlertaSaudeDiscoDlg::atualizaBotao()
 {
-    btOK->setText(FSegundosRestantes > 0 ? QStringLiteral("OK (%1)").arg(FSegundosRestantes) : QStringLiteral("OK"));
+    btOK->setText(FSegundosRestantes > 0 ? QStringLiteral("OK (%1)").arg(FSegundosRestantes)
+                                         : QStringLiteral("OK"));
 }
 
 void TfrAlertaSaudeDiscoDlg::tmContagemTimer()

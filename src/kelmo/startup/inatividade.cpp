@@ -9,12 +9,12 @@
 #include "metodos.h"
 #include "saida.h"
 
+#include <algorithm>
+#include <limits>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <algorithm>
-#include <limits>
 
 namespace {
 

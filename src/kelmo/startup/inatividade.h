@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QMdiArea;
 class QTimer;

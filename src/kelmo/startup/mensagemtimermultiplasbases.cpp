@@ -26,8 +26,7 @@ constexpr int kLarguraMinima = 410;
 
 TfrMensagemTimerMultiplasBases::TfrMensagemTimerMultiplasBases(QWidget *owner, const QString &mensagem,
                                                                int segundos)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      wTempo(segundos),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), wTempo(segundos),
       wMensagem(mensagem)
 {
     setObjectName(QStringLiteral("frMensagemTimerMultiplasBases"));
@@ -57,7 +56,8 @@ TfrMensagemTimerMultiplasBases::TfrMensagemTimerMultiplasBases(QWidget *owner, c
     botoes->addWidget(btOk);
     botoes->addWidget(btNovoServidor);
     connect(btOk, &QPushButton::clicked, this, &TfrMensagemTimerMultiplasBases::btOkClick);
-    connect(btNovoServidor, &QPushButton::clicked, this, &TfrMensagemTimerMultiplasBases::btNovoServidorClick);
+    connect(btNovoServidor, &QPushButton::clicked, this,
+            &TfrMensagemTimerMultiplasBases::btNovoServidorClick);
 
     tTimer = new QTimer(this);
     tTimer->setObjectName(QStringLiteral("tTimer"));
@@ -67,7 +67,8 @@ TfrMensagemTimerMultiplasBases::TfrMensagemTimerMultiplasBases(QWidget *owner, c
 void TfrMensagemTimerMultiplasBases::showEvent(QShowEvent *event)
 {
     const int lado = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    imIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(lado, lado));
+    imIcon->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(lado, lado));
     imIcon->resize(lado, lado);
     lbMensagem->setText(wMensagem);
     lbMensagem->adjustSize();
@@ -162,8 +163,9 @@ int TfrMensagemTimerMultiplasBases::exec()
 
 void TfrMensagemTimerMultiplasBases::Registra(QWidget *janela)
 {
-    TInitPacotes::setDialogoTrocaServidor([dono = QPointer<QWidget>(janela)](const QString &texto, int segundos) {
-        TfrMensagemTimerMultiplasBases dialogo(dono, texto, segundos);
-        dialogo.exec();
-    });
+    TInitPacotes::setDialogoTrocaServidor(
+        [dono = QPointer<QWidget>(janela)](const QString &texto, int segundos) {
+            TfrMensagemTimerMultiplasBases dialogo(dono, texto, segundos);
+            dialogo.exec();
+        });
 }

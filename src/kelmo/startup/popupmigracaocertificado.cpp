@@ -44,16 +44,18 @@ TfrPopupMigracaoCertificado::TfrPopupMigracaoCertificado(QWidget *janela)
     }
 
     // Blue and underlined as a link is; the address is read only when clicked.
-    auto *lbSaibaMais = new QLabel(QStringLiteral("<a href=\"saber-mais\" style=\"color: blue;\">Clique aqui para "
-                                                  "saber mais!</a>"),
-                                   this);
+    auto *lbSaibaMais =
+        new QLabel(QStringLiteral("<a href=\"saber-mais\" style=\"color: blue;\">Clique aqui para "
+                                  "saber mais!</a>"),
+                   this);
     lbSaibaMais->setObjectName(QStringLiteral("lbSaibaMais"));
     lbSaibaMais->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     lbSaibaMais->setCursor(Qt::PointingHandCursor);
     connect(lbSaibaMais, &QLabel::linkActivated, this, &TfrPopupMigracaoCertificado::lbSaibaMaisClick);
     layout->addWidget(lbSaibaMais);
 
-    ckNAOEXIBIRMIGRACAOCERTIFICADO = new QCheckBox(QStringLiteral("Não exibir essa mensagem novamente"), this);
+    ckNAOEXIBIRMIGRACAOCERTIFICADO =
+        new QCheckBox(QStringLiteral("Não exibir essa mensagem novamente"), this);
     ckNAOEXIBIRMIGRACAOCERTIFICADO->setObjectName(QStringLiteral("ckNAOEXIBIRMIGRACAOCERTIFICADO"));
     layout->addWidget(ckNAOEXIBIRMIGRACAOCERTIFICADO);
 
@@ -84,7 +86,8 @@ void TfrPopupMigracaoCertificado::done(int r)
     QDialog::done(r);
     if (naoExibir) {
         TSQLMgrDoPool sql;
-        sql->ComandoSQLParams(QLatin1String(Sql::Inicio::NaoExibirMigracaoCertificado), {WP_CODIGOUSUARIO}, true);
+        sql->ComandoSQLParams(QLatin1String(Sql::Inicio::NaoExibirMigracaoCertificado), {WP_CODIGOUSUARIO},
+                              true);
     }
 }
 

@@ -3,10 +3,10 @@
 #include "gravalog.h"
 #include "kelmoclock.h"
 
+#include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <mutex>
 
 namespace {
 std::mutex g_mutex;
@@ -22,7 +22,8 @@ void removeAntigos(const QString &pasta, const QString &nome, const QDate &prime
     const QDir dir(pasta);
     const QString prefixo = nome + QLatin1Char('_');
     for (const QFileInfo &f : dir.entryInfoList({prefixo + QStringLiteral("*.txt")}, QDir::Files)) {
-        const QDate dia = QDate::fromString(f.completeBaseName().mid(prefixo.size()), QStringLiteral("yyyyMMdd"));
+        const QDate dia =
+            QDate::fromString(f.completeBaseName().mid(prefixo.size()), QStringLiteral("yyyyMMdd"));
         if (dia.isValid() && dia < primeiroGuardado)
             QFile::remove(f.filePath());
     }
