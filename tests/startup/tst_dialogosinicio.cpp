@@ -170,7 +170,7 @@ private slots:
         QVERIFY(dlg.height() >= lb->y() + lb->height() + filho<QWidget>(&dlg, "pnBottom")->height());
         // The buttons are not cut off.
         const QPushButton *bt = filho<QPushButton>(&dlg, "btNovoServidor");
-        QVERIFY(bt->mapTo(&dlg, QPoint(bt->width(), bt->height())).x() <= dlg.width());
+        QVERIFY(dlg.rect().contains(QRect(bt->mapTo(&dlg, QPoint()), bt->size())));
     }
 
     void startupMessagesShowTheTimedDialog()

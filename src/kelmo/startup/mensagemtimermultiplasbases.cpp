@@ -48,6 +48,7 @@ TfrMensagemTimerMultiplasBases::TfrMensagemTimerMultiplasBases(QWidget *owner, c
     pnBottom = new QWidget(this);
     pnBottom->setObjectName(QStringLiteral("pnBottom"));
     auto *botoes = new QHBoxLayout(pnBottom);
+    botoes->setContentsMargins(8, 4, 8, 4);
     botoes->addStretch();
     btOk = new QPushButton(QStringLiteral("OK"), pnBottom);
     btOk->setObjectName(QStringLiteral("btOk"));

@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 TfrPopupMigracaoCertificado::TfrPopupMigracaoCertificado(QWidget *janela)
     : QDialog(janela, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -73,7 +76,7 @@ void TfrPopupMigracaoCertificado::lbSaibaMaisClick()
 {
     const QString link = LinkSaibaMais();
     if (link.isEmpty()) {
-        qWarning("kelmo.startup: Links/MigracaoCertificado não configurado");
+        qCWarning(lcStartup) << "Links/MigracaoCertificado não configurado";
         return;
     }
     QDesktopServices::openUrl(QUrl(link));
