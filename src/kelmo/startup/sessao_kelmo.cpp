@@ -10,6 +10,7 @@
 #include "logevent.h"
 #include "modules/menusistemas.h"
 #include "packagesutil.h"
+#include "popupmigracaocertificado.h"
 #include "programfolder.h"
 #include "regraskelmo.h"
 #include "saida.h"
@@ -322,8 +323,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     // The shell is never the service process.
     if (!SessaoAutomatica() && !WP_PERMISSOES_WEB.contains(22)) {
         TAvisoClientes::Execute(&janela, false, false);
-        if (janela.hooks.MigracaoCertificadoPopup)
-            janela.hooks.MigracaoCertificadoPopup(&janela);
+        getMigracaoCertificadoPopup(&janela);
         emit janela.getPainelTarefas();
     }
     if (janela.hooks.setPosPanelBotoesBarraStatus)

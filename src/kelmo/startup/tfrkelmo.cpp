@@ -2,10 +2,13 @@
 
 #include "accessors/externalutils.h"
 #include "appclose.h"
+#include "atividade.h"
 #include "controlenomesistema.h"
 #include "dialogos.h"
 #include "dsconnection.h"
+#include "alertasaudediscodlg.h"
 #include "exceptiontrace.h"
+#include "inatividade.h"
 #include "gravalog.h"
 #include "handles.h"
 #include "initpacotes.h"
@@ -150,6 +153,13 @@ void TfrKelmo::FormCreate()
         m_mdi->addSubWindow(form)->show();
     });
     m_appClose = new TMensagemAppClose([] { TSaidaKelmo::Encerrar(0); }, this);
+    m_vigiaInatividade = new TVigiaInatividade(m_mdi);
+    m_vigiaServidor = new TVigiaServidor(this);
+    QTimer *checkClose = timer(QStringLiteral("TimerCheckClose"));
+    connect(checkClose, &QTimer::timeout, m_vigiaServidor,
+            [this, checkClose] { m_vigiaServidor->TimerCheckCloseTimer(checkClose); });
+    connect(timer(QStringLiteral("TimerCheckCloseInatividade")), &QTimer::timeout, m_vigiaInatividade,
+            &TVigiaInatividade::TimerCheckCloseInatividadeTimer);
 
     try {
         FormCreateProtegido();
@@ -193,7 +203,8 @@ void TfrKelmo::FormCreateProtegido()
     FMenu = menuBar();
     frKelmo = this;
     FControlaSenhaUsu = 0;
-    FCheckSumUltimaAcao.clear();
+    FDataHoraUltimaAcao = QDateTime();
+    m_vigiaInatividade->FCheckSumUltimaAcao.clear();
 
     if (!RegrasKelmo::FormatoDataValido(FormatoDataCurta(), TKelmoClock::today()))
         encerraNaCriacao(6, kDataErrada);
@@ -527,10 +538,7 @@ void TfrKelmo::checkSaudeDiscoServidor()
     const QString alerta = TVerificacoesServidor::textoSaudeDisco();
     if (alerta.isEmpty())
         return;
-    if (hooks.AlertaSaudeDisco)
-        hooks.AlertaSaudeDisco(alerta);
-    else
-        MsgOK(alerta);
+    TfrAlertaSaudeDiscoDlg::Mostrar(alerta);
 }
 
 void TfrKelmo::checkIndicesDuplicados()

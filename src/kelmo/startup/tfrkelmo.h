@@ -20,6 +20,8 @@ class QToolButton;
 class TInitPacotes;
 class TMensagemAppClose;
 class TMenuSistemas;
+class TVigiaInatividade;
+class TVigiaServidor;
 
 // The kinds of text the status bar shows, each in a panel of its own.
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
@@ -37,8 +39,6 @@ struct THooksKelmo
     std::function<void(QWidget *painel)> setPosPanelBotoesBarraStatus;
     // The module selector grid is on screen.
     std::function<bool()> SeletorVisivel;
-    std::function<void(const QString &detalhe)> AlertaSaudeDisco;
-    std::function<void(QWidget *janela)> MigracaoCertificadoPopup;
 };
 
 // The MDI main window. It owns one component per concern and delegates to them.
@@ -56,8 +56,6 @@ public:
 
     QString FVersaoBanco;
     QString FVersaoBranch;
-    QString FCheckSumUltimaAcao;
-    QDateTime FDataUltimoLogTelasAbertas;
     bool FSaudeDiscoVerificada = false;
     bool FIndicesDuplicadosVerificado = false;
     bool FJaEntrouFormShow = false;
@@ -87,6 +85,8 @@ public:
     TInitPacotes *FInitKelmo() const { return m_initKelmo.get(); }
     QMdiArea *mdiArea() const { return m_mdi; }
     TMenuSistemas *menuSistemas() const { return m_menuSistemas; }
+    // The inactivity watch keeps the last-action checksum and the open-window log time.
+    TVigiaInatividade *vigiaInatividade() const { return m_vigiaInatividade; }
     QTimer *timer(const QString &nome) const;
     QToolButton *botao(const QString &nome) const;
     // An entry of the notifications drop-down (pmTarefas).
@@ -173,6 +173,8 @@ private:
     TMensagemAppClose *m_appClose = nullptr;
     TMenuSistemas *m_menuSistemas = nullptr;
     QWidget *m_panelBotoesBarraStatus = nullptr;
+    TVigiaInatividade *m_vigiaInatividade = nullptr;
+    TVigiaServidor *m_vigiaServidor = nullptr;
     bool m_jaAtivou = false;
 };
 
