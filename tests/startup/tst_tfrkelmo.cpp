@@ -261,6 +261,56 @@ private slots:
         QCOMPARE(tbReferencia->width(), QFontMetrics(tbReferencia->font()).horizontalAdvance(texto) + 40);
     }
 
+    // Once per process, and once a day across workstations (the mark in TPARAMETRO).
+    void indicesDuplicados()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        {
+            TSQLMGR sql;
+            sql.ComandoSQL(QStringLiteral("create index IX_USUARIO_EMAIL on TUSUARIO (BDEMAIL)"), true);
+            sql.ComandoSQL(QStringLiteral("create index IX_USUARIO_EMAIL2 on TUSUARIO (BDEMAIL)"), true);
+        }
+        WP_PERMISSOES_WEB = {47};
+        WP_PERSONALIZACAO_CODIGO = 1207; // a customer: never checked
+        {
+            TfrKelmo estacao1;
+            estacao1.checkIndicesDuplicados();
+            QVERIFY(TDialogService::registros().isEmpty());
+            WP_PERSONALIZACAO_CODIGO = 80010;
+            estacao1.checkIndicesDuplicados();
+            estacao1.checkIndicesDuplicados();
+        }
+        const QList<TDialogoRegistro> r = TDialogService::registros();
+        QCOMPARE(r.size(), 1);
+        QVERIFY(r.first().texto.startsWith(QStringLiteral("Foram identificados índices duplicados na base de dados.")));
+        QVERIFY2(r.first().texto.contains(QStringLiteral("IX_USUARIO_EMAIL")), qPrintable(r.first().texto));
+        QCOMPARE(r.first().botoes, QStringList{QStringLiteral("Ok")});
+
+        TDialogService::limpa();
+        TfrKelmo estacao2; // as another workstation the same day
+        estacao2.checkIndicesDuplicados();
+        WP_PERMISSOES_WEB.clear();
+        WP_PERSONALIZACAO_CODIGO = 0;
+        QVERIFY(TDialogService::registros().isEmpty());
+    }
+
+    void saudeDisco()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        const auto grava = [](const char *param, const QString &texto, int inteiro) {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("update TPARAMETRO set BDVALORSTR = ?, BDVALORINT = ? where BDPARAM = ?"),
+                                 {texto, inteiro, QLatin1String(param)}, true);
+        };
+        QCOMPARE(TVerificacoesServidor::textoSaudeDisco(), QString()); // the demo's: no alert
+        grava("SAUDEDISCO", QStringLiteral("  Disco D: 93% ocupado  "), 1);
+        QCOMPARE(TVerificacoesServidor::textoSaudeDisco(), QStringLiteral("Disco D: 93% ocupado"));
+        grava("RODASAUDEHD", QStringLiteral("false"), 0);
+        QCOMPARE(TVerificacoesServidor::textoSaudeDisco(), QString());
+    }
+
     // Service hosts: the password is a setting checked against the stored hash, never kept.
     void loadAutomatico()
     {
