@@ -119,6 +119,19 @@ private slots:
         QVERIFY(s.eventos().isEmpty());
     }
 
+    // A user switch runs the whole session start again, checks and module load included.
+    void trocaDeUsuarioRefazASessao()
+    {
+        Sessao s(kAdmin, QStringLiteral("Sim"));
+        s.env.insert(QStringLiteral("KELMO_CLICK_AFTER_LOGIN"), QStringLiteral("barra_login;barra_desligar"));
+        s.launch();
+        QCOMPARE(s.exitCode(), 0);
+        QCOMPARE(s.out.count(QStringLiteral("Usuário entrou")), 2);
+        QCOMPARE(s.out.count(QStringLiteral("Módulo do usuário: 4 LoadContabilidade")), 2);
+        QCOMPARE(s.out.count(QStringLiteral("Sessão iniciada")), 2);
+        QCOMPARE(s.textos(), QStringList{QStringLiteral("Deseja sair do sistema?")});
+    }
+
     void saidasDasVerificacoes_data()
     {
         QTest::addColumn<QStringList>("parametros"); // name, text, date-time (ISO) triples

@@ -84,25 +84,32 @@ void agendaLoginRoteirizado()
     });
 }
 
+// Clicks the first of the names, and the rest once that click has returned.
+void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
+{
+    if (nomes.isEmpty())
+        return;
+    QTimer::singleShot(50, janela, [janela, nomes] {
+        const QString nome = nomes.first();
+        qCInfo(lcStartup).noquote() << "Clique roteirizado:" << nome;
+        if (auto *b = janela->findChild<QAbstractButton *>(nome))
+            b->click();
+        else if (auto *a = janela->findChild<QAction *>(nome))
+            a->trigger();
+        clicaEmSequencia(janela, nomes.mid(1));
+    });
+}
+
 // KELMO_CLICK_AFTER_LOGIN="<name>;<name>..." clicks the window's buttons or actions of those
-// names, one after the other, once the session has started (tests and scripted demos).
+// names, one after the other, once the first session has started (tests and scripted demos).
 void agendaCliquesRoteirizados(TfrKelmo &janela)
 {
     static bool feito = false;
     if (feito || !qEnvironmentVariableIsSet("KELMO_CLICK_AFTER_LOGIN"))
         return;
     feito = true;
-    const QStringList nomes = qEnvironmentVariable("KELMO_CLICK_AFTER_LOGIN").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    int atraso = 0;
-    for (const QString &nome : nomes) {
-        QTimer::singleShot(atraso += 50, &janela, [&janela, nome] {
-            qCInfo(lcStartup).noquote() << "Clique roteirizado:" << nome;
-            if (auto *b = janela.findChild<QAbstractButton *>(nome))
-                b->click();
-            else if (auto *a = janela.findChild<QAction *>(nome))
-                a->trigger();
-        });
-    }
+    clicaEmSequencia(&janela,
+                     qEnvironmentVariable("KELMO_CLICK_AFTER_LOGIN").split(QLatin1Char(';'), Qt::SkipEmptyParts));
 }
 
 bool paramAutofap()
