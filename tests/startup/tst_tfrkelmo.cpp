@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
@@ -238,6 +239,22 @@ private slots:
         for (const char *nome : {"imFundo", "lbFAQ1", "lbFAQ4", "lbBaseNaoOficial1", "lbFenra", "pnPesquisa"})
             QVERIFY2(janela.findChild<QWidget *>(QLatin1String(nome)), nome);
         QVERIFY(janela.findChild<QWidget *>(QStringLiteral("pnPesquisa"))->isHidden());
+    }
+
+    void ctrlAltLTrocaDeUsuario()
+    {
+        TfrKelmo janela;
+        auto *login = janela.findChild<QToolButton *>(QStringLiteral("barra_login"));
+        QObject::disconnect(login, nullptr, &janela, nullptr); // the switch itself would ask for a login
+        QSignalSpy cliques(login, &QToolButton::clicked);
+        janela.FJaEntrouFormShow = true; // no server here for the first show's checks
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTest::keyClick(&janela, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(&janela, Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(cliques.count(), 0);
+        QTest::keyClick(&janela, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(cliques.count(), 1);
     }
 
     void statusEDataDoSistema()
