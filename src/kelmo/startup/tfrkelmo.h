@@ -27,7 +27,7 @@ class TVigiaServidor;
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
 
 // What the main window calls in components wired onto it from outside (module host, window
-// manager, start-up dialogs). Unset hooks are skipped.
+// manager, hot keys, selector grid). Unset hooks are skipped.
 struct THooksKelmo
 {
     // The session start's one entry into the module host: loads the user's module by system code.
