@@ -2,6 +2,7 @@
 #include "sessao.h"
 #include "tfrsenhausuario.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -64,6 +65,7 @@ private slots:
     void recusas_data();
     void recusas();
     void registroIdempotente();
+    void teclaDeAtalhoNoAcorde();
 
 private:
     bool ativa();
@@ -235,6 +237,21 @@ void TstHotKeys::registroIdempotente()
     m_hot->HotKeysRegister(false);
     acorde(m_edit, CtrlAlt);
     QCOMPARE(abrir.count(), 2);
+}
+
+// A key that a shortcut takes never arrives as a key press, yet it still spoils the chord.
+void TstHotKeys::teclaDeAtalhoNoAcorde()
+{
+    auto *acao = new QAction(m_janela.get());
+    acao->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+K")));
+    m_janela->addAction(acao);
+    QSignalSpy disparos(acao, &QAction::triggered);
+    QSignalSpy abrir(m_hot, &THotKeys::abrirSeletor);
+
+    acorde(m_edit, {Qt::Key_Control, Qt::Key_Alt, Qt::Key_K});
+
+    QCOMPARE(disparos.count(), 1);
+    QCOMPARE(abrir.count(), 0);
 }
 
 QTEST_MAIN(TstHotKeys)

@@ -81,6 +81,7 @@ void THotKeys::zera()
 bool THotKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: // a key a shortcut takes arrives as this alone
     case QEvent::KeyPress:
         pressionada(static_cast<QKeyEvent *>(event));
         break;

@@ -351,7 +351,7 @@ void TGerenciadorJanelas::AjustaTelasFilhas()
     const int altura = m_janela->height();
     const auto telas = TUtilForms_ZYR::ChildrenForms();
     for (QWidget *tela : telas) {
-        if (tela->objectName() == m_janela->objectName())
+        if (!m_janela->objectName().isEmpty() && tela->objectName() == m_janela->objectName())
             continue;
         if (tela->height() > altura || tela->width() > largura) {
             TUtilForms_ZYR::setTamanhoTelaCheia(tela);
