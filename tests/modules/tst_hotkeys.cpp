@@ -65,7 +65,7 @@ private slots:
     void recusas_data();
     void recusas();
     void registroIdempotente();
-    void teclaDeAtalhoNoAcorde();
+    void acordeInterrompido();
 
 private:
     bool ativa();
@@ -239,19 +239,26 @@ void TstHotKeys::registroIdempotente()
     QCOMPARE(abrir.count(), 2);
 }
 
-// A key that a shortcut takes never arrives as a key press, yet it still spoils the chord.
-void TstHotKeys::teclaDeAtalhoNoAcorde()
+void TstHotKeys::acordeInterrompido()
 {
+    // A key that a shortcut takes never arrives as a key press, yet it spoils the chord.
     auto *acao = new QAction(m_janela.get());
     acao->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+K")));
     m_janela->addAction(acao);
     QSignalSpy disparos(acao, &QAction::triggered);
     QSignalSpy abrir(m_hot, &THotKeys::abrirSeletor);
-
     acorde(m_edit, {Qt::Key_Control, Qt::Key_Alt, Qt::Key_K});
-
     QCOMPARE(disparos.count(), 1);
     QCOMPARE(abrir.count(), 0);
+
+    // So does a click made with the modifiers held.
+    QSignalSpy clique(m_pesquisa, &QToolButton::clicked);
+    QTest::keyPress(m_edit, Qt::Key_Control);
+    QTest::keyPress(m_edit, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::mouseClick(m_edit, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(m_edit, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(m_edit, Qt::Key_Control, Qt::ControlModifier);
+    QCOMPARE(clique.count(), 0);
 }
 
 QTEST_MAIN(TstHotKeys)

@@ -88,6 +88,12 @@ bool THotKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
         solta(static_cast<QKeyEvent *>(event));
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        // Ctrl+Shift+click selects; it is no chord.
+        if (m_seguras)
+            m_outraTecla = true;
+        break;
     case QEvent::ApplicationStateChange:
         // Releases may never arrive once another program has the keyboard.
         if (static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive)
