@@ -14,7 +14,7 @@ class THotKeys : public QObject
 {
     Q_OBJECT
 public:
-    enum Tecla { Nenhuma = 0, Seletor = 1, Pesquisa = 2 };
+    enum Tecla { Seletor = 1, Pesquisa = 2 };
 
     explicit THotKeys(QMainWindow *janela);
     ~THotKeys() override;

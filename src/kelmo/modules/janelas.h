@@ -47,10 +47,12 @@ public:
     // Keeps the screens inside the main window once it is maximised.
     void AjustaTelasFilhas();
 
-    void SaveFormOrder();
-    void RestoreFormOrder();
+    // A report sequence raises its own screens; in multi-monitor mode the screens' front-to-back
+    // order from before it is put back after it. The session's sequence runs these two.
     void StartSequencia(QObject *sender = nullptr);
     void FinishSequencia(QObject *sender = nullptr);
+    void SaveFormOrder();
+    void RestoreFormOrder();
 
     // Places the status bar's button panel at its right end.
     void setPosPanelBotoesBarraStatus(QWidget *painel);
@@ -79,6 +81,8 @@ signals:
     void abrirInformativos();
 
 protected:
+    // Keys of the empty desktop (Ctrl+F1 help, Esc selector, F7 calculator, Ctrl+F2 customer
+    // notice) and the user's clicks and keys there, recorded in WP_EXTRAINFOMONITOR when it exists.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -101,7 +105,7 @@ private:
     QPointer<QAction> m_padrao;
 
     int wQtdJanelas = 0;
-    QList<QPointer<QWidget>> FormOrder; // front first
+    QList<QPointer<QWidget>> FormOrder; // the MDI screens, front first
     bool FEstavaDesacopladoNaSequencia = false;
 
     std::tuple<quint64, Qt::MouseButton, QPoint> m_ultimoClique;
