@@ -278,7 +278,7 @@ void TGerenciadorJanelas::PosicionaJanelas(bool clicado)
         if (clicado) {
             const bool horizontal = marcado(m_horizontal);
             guardaEscolha(horizontal ? m_horizontal : m_vertical);
-            lado_a_lado(horizontal);
+            ladoALado(horizontal);
         }
     } else if (marcado(m_maximizar)) {
         if (clicado) {
@@ -317,7 +317,7 @@ void TGerenciadorJanelas::cascata()
     }
 }
 
-void TGerenciadorJanelas::lado_a_lado(bool horizontal)
+void TGerenciadorJanelas::ladoALado(bool horizontal)
 {
     QList<QMdiSubWindow *> janelas;
     const auto todas = m_mdi->subWindowList(QMdiArea::StackingOrder);

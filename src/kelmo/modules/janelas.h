@@ -89,7 +89,7 @@ private:
     QMenuBar *menuAtual() const;
     void guardaEscolha(const QAction *item) const;
     void cascata();
-    void lado_a_lado(bool horizontal);
+    void ladoALado(bool horizontal);
     void teclaDoFundo(const QKeyEvent *e);
     void registraClique(const QMouseEvent *e);
     QString nomeDoAlvo() const;
