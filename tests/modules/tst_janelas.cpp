@@ -476,7 +476,7 @@ void TstJanelas::teclasDoFundo()
     QFETCH(bool, ajuda);
     QFETCH(bool, seletor);
     QFETCH(bool, calculadora);
-    ajuste(QStringLiteral("Contato/TelefoneSuporte"), QStringLiteral("(11) 4000-1234"));
+    ajuste(QStringLiteral("Suporte/Telefone"), QStringLiteral("(11) 4000-1234"));
     Desktop d;
     QVERIFY(QTest::qWaitForWindowActive(&d.janela));
     d.mdi->setFocus();

@@ -5,5 +5,5 @@
 QString TelefoneSuporteZYR()
 {
     const QSettings s(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
-    return s.value(QStringLiteral("Contato/TelefoneSuporte")).toString().trimmed();
+    return s.value(QStringLiteral("Suporte/Telefone")).toString().trimmed();
 }

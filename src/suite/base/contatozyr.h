@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// The maker's contact data are settings of the installation ("Contato/..." of the suite's
+// The maker's contact data are settings of the installation ("Suporte/..." of the suite's
 // settings), empty when not configured.
 QString TelefoneSuporteZYR();
