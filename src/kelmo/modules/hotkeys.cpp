@@ -33,9 +33,11 @@ int modificador(int tecla)
     }
 }
 
+// Popups may be windows of their own or overlays on the main window; a chord is rare enough
+// to look at every widget.
 bool mostrando(const char *classe)
 {
-    const auto janelas = QApplication::topLevelWidgets();
+    const auto janelas = QApplication::allWidgets();
     for (const QWidget *w : janelas)
         if (w->isVisible() && w->inherits(classe))
             return true;
