@@ -182,6 +182,7 @@ void TstHotKeys::recusas()
         break;
     case Recusa::Pesquisa:
         outra = std::make_unique<TfrSelecionaMenu>();
+        outra->setParent(m_janela.get()); // an overlay on the main window, not a window
         break;
     case Recusa::JanelaPrincipal:
         m_permitido = false;
