@@ -100,6 +100,7 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
 
     m_menuSistemas = new TMenuSistemas(this);
     CriaControles();
+    CriaComponentes();
     FormCreate();
 }
 
@@ -169,6 +170,7 @@ void TfrKelmo::FormCreate()
         ShowErroInicializa(QString::fromUtf8(e.what()), QStringLiteral("FormCreate"));
     }
 
+    AtualizaIconeAtalho();
     WP_EXTRAINFOMONITOR = new TExtraInfoMonitor;
     qApp->installEventFilter(this);
     TExceptionTrace::setEnabled(true);

@@ -20,6 +20,8 @@ class QToolButton;
 class TInitPacotes;
 class TMensagemAppClose;
 class TMenuSistemas;
+class TGerenciadorJanelas;
+class THotKeys;
 class TVigiaInatividade;
 class TVigiaServidor;
 
@@ -87,6 +89,7 @@ public:
     TMenuSistemas *menuSistemas() const { return m_menuSistemas; }
     // The inactivity watch keeps the last-action checksum and the open-window log time.
     TVigiaInatividade *vigiaInatividade() const { return m_vigiaInatividade; }
+    TGerenciadorJanelas *gerenciadorJanelas() const { return m_janelas; }
     QTimer *timer(const QString &nome) const;
     QToolButton *botao(const QString &nome) const;
     // An entry of the notifications drop-down (pmTarefas).
@@ -109,6 +112,8 @@ public:
     static void SetConfiguracoesRegionais();
     // Closes and frees the MDI screens, last first.
     void FechaTelas();
+    // The program's launcher entry beside the program folder.
+    void AtualizaIconeAtalho();
 
     void checkDEPServidor();
     void checkGBPlugin();
@@ -157,6 +162,7 @@ protected:
 private:
     static QString arquivoWallpaperPersonalizado();
     void CriaControles();
+    void CriaComponentes();
     void FormCreate();
     void FormCreateProtegido();
     void FormShow();
@@ -175,6 +181,8 @@ private:
     QWidget *m_panelBotoesBarraStatus = nullptr;
     TVigiaInatividade *m_vigiaInatividade = nullptr;
     TVigiaServidor *m_vigiaServidor = nullptr;
+    TGerenciadorJanelas *m_janelas = nullptr;
+    THotKeys *m_hotKeys = nullptr;
     bool m_jaAtivou = false;
 };
 
