@@ -2,6 +2,7 @@
 #include "controlemenusistemas.h"
 #include "dialogos.h"
 #include "handles.h"
+#include "menufixture.h"
 #include "modules/menurelatorio.h"
 #include "programfolder.h"
 #include "sessao.h"
@@ -11,7 +12,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -20,21 +23,11 @@ TReportMenuEntry entrada(const QString &caminho, const QString &codigo)
     return {caminho, {QStringLiteral("CODIGO=") + codigo, QStringLiteral("CHAVEZYR=0")}};
 }
 
-QMenu *sub(QWidget *pai, const QString &nome, const QString &caption)
-{
-    auto *m = new QMenu(caption, pai);
-    m->setObjectName(nome);
-    m->menuAction()->setObjectName(nome);
-    pai->addAction(m->menuAction());
-    return m;
-}
+using MenuFixture::submenu;
 
 QAction *folha(QWidget *pai, const QString &nome)
 {
-    auto *a = new QAction(nome, pai);
-    a->setObjectName(nome);
-    pai->addAction(a);
-    return a;
+    return MenuFixture::item(pai, nome);
 }
 
 // The tree below a menu as indented "caption [name]" lines, separators left out.
@@ -61,12 +54,12 @@ QStringList arvore(const QMenu *menu)
 struct MenuModulo
 {
     QMenuBar barra;
-    QMenu *relatorios = sub(&barra, QStringLiteral("unRelatorios"), QStringLiteral("&Relatórios"));
-    QMenu *fiscais = sub(relatorios, QStringLiteral("unFiscais"), QStringLiteral("Livros &Fiscais"));
+    QMenu *relatorios = submenu(&barra, QStringLiteral("unRelatorios"), QStringLiteral("&Relatórios"));
+    QMenu *fiscais = submenu(relatorios, QStringLiteral("unFiscais"), QStringLiteral("Livros &Fiscais"));
     QAction *livro = folha(fiscais, QStringLiteral("efRelLivroEntradas_TNOTAS__REL"));
     QAction *resumo = folha(relatorios, QStringLiteral("efRelResumoCfop_TNOTAS__REL"));
-    QMenu *integracoes = sub(&barra, QStringLiteral("mmIntegracao"), QStringLiteral("&Integrações"));
-    QMenu *consultas = sub(&barra, QStringLiteral("consultas1"), QStringLiteral("&Consultas"));
+    QMenu *integracoes = submenu(&barra, QStringLiteral("mmIntegracao"), QStringLiteral("&Integrações"));
+    QMenu *consultas = submenu(&barra, QStringLiteral("consultas1"), QStringLiteral("&Consultas"));
     MenuModulo() { barra.setObjectName(QStringLiteral("mmKorvan")); }
 };
 } // namespace
@@ -92,11 +85,16 @@ private slots:
     void habilitacaoAposPrivilegios();
     void cliqueAbreRelatorio();
     void cliqueSemRelatorio();
+
+private:
+    QTemporaryDir m_configuracao;
 };
 
 void TstMenuRelatorio::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of our own: other tests run at the same time.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configuracao.path());
     TDialogService::setScripted(true);
     TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
     HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));
@@ -112,9 +110,9 @@ void TstMenuRelatorio::init()
 void TstMenuRelatorio::alvos()
 {
     QMenuBar barra;
-    sub(&barra, QStringLiteral("unIntegracoes"), QStringLiteral("A"));
-    QMenu *integracao = sub(&barra, QStringLiteral("UNINTEGRACAO"), QStringLiteral("B"));
-    QMenu *consultas = sub(&barra, QStringLiteral("Consulta1"), QStringLiteral("C"));
+    submenu(&barra, QStringLiteral("unIntegracoes"), QStringLiteral("A"));
+    QMenu *integracao = submenu(&barra, QStringLiteral("UNINTEGRACAO"), QStringLiteral("B"));
+    QMenu *consultas = submenu(&barra, QStringLiteral("Consulta1"), QStringLiteral("C"));
     const auto alvos = TMenuRelatorio::AchaAlvos(&barra);
     QCOMPARE(alvos.relatorios, nullptr);
     QCOMPARE(alvos.integracoes, integracao->menuAction()); // a later match replaces an earlier one

@@ -4,16 +4,23 @@
 #include "dialogos.h"
 #include "handles.h"
 #include "kelmoclock.h"
+#include "menufixture.h"
 #include "initpacotes.h"
 #include "modules/montarmenu.h"
 #include "programfolder.h"
 #include "sessao.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
+#include "temporizador.h"
+#include "utilmenus.h"
 #include "zyrexports.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -29,6 +36,9 @@
 #include <memory>
 
 namespace {
+using MenuFixture::item;
+using MenuFixture::submenu;
+
 // The pieces of the main window the menu assembly looks for.
 struct JanelaTeste
 {
@@ -69,12 +79,6 @@ struct JanelaTeste
         auto *tb = janela.findChild<QToolBar *>();
         return tb ? tb : janela.addToolBar(QStringLiteral("ToolBar1"));
     }
-    static QAction *item(QMenu *menu, const QString &nome)
-    {
-        QAction *a = menu->addAction(nome);
-        a->setObjectName(nome);
-        return a;
-    }
 };
 
 QAction *acha(const QMenuBar *menu, const QString &nome)
@@ -98,26 +102,6 @@ QStringList nomesTopo(const QMenuBar *menu)
     return nomes;
 }
 
-QAction *adiciona(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
-{
-    auto *a = new QAction(caption, pai);
-    a->setObjectName(nome);
-    if (tag)
-        a->setProperty("tag", tag);
-    pai->addAction(a);
-    return a;
-}
-
-QMenu *sub(QWidget *pai, const QString &nome, const QString &caption, int tag = 0)
-{
-    auto *m = new QMenu(caption, pai);
-    m->setObjectName(nome);
-    m->menuAction()->setObjectName(nome);
-    if (tag)
-        m->menuAction()->setProperty("tag", tag);
-    pai->addAction(m->menuAction());
-    return m;
-}
 } // namespace
 
 class TstMontaMenu : public QObject
@@ -143,17 +127,23 @@ private slots:
     void itensEspeciais_data();
     void itensEspeciais();
     void ajudaBiRegistraLeitura();
+    void cliqueRegistradoEAtividade();
+    void telaDoPush();
+    void cliqueQueTrocaDeModulo();
     void usuarioDoBanco();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
 
 private:
+    QTemporaryDir m_configuracao;
     std::unique_ptr<TestDatabase> m_banco;
 };
 
 void TstMontaMenu::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of our own: other tests run at the same time.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configuracao.path());
     TDialogService::setScripted(true);
     TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
     m_banco = std::make_unique<TestDatabase>(QStringLiteral("demo"));
@@ -214,20 +204,20 @@ void TstMontaMenu::copiaFormataEFiltra()
 
     QMainWindow janela;
     auto origem = std::make_unique<QMenuBar>();
-    adiciona(origem.get(), QStringLiteral("unSobre"), QStringLiteral("  sobre  o sistema "));
-    QMenu *consultas = sub(origem.get(), QStringLiteral("unConsultas"), QStringLiteral("  consultas   gerais "));
-    adiciona(consultas, QStringLiteral("unNotas_"), QStringLiteral(" notas  do dia. por conta "));
-    adiciona(consultas, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
-    adiciona(consultas, QStringLiteral("unLogExecucao___pro"), QStringLiteral("Log"));
-    adiciona(consultas, QStringLiteral("unLiberarInativacaoEmpresas___pro"), QStringLiteral("Liberar"));
-    QMenu *zyr = sub(origem.get(), QStringLiteral("unZYRInterno"), QStringLiteral("ZYR (interno)"), -1);
+    item(origem.get(), QStringLiteral("unSobre"), QStringLiteral("  sobre  o sistema "));
+    QMenu *consultas = submenu(origem.get(), QStringLiteral("unConsultas"), QStringLiteral("  consultas   gerais "));
+    item(consultas, QStringLiteral("unNotas_"), QStringLiteral(" notas  do dia. por conta "));
+    item(consultas, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
+    item(consultas, QStringLiteral("unLogExecucao___pro"), QStringLiteral("Log"));
+    item(consultas, QStringLiteral("unLiberarInativacaoEmpresas___pro"), QStringLiteral("Liberar"));
+    QMenu *zyr = submenu(origem.get(), QStringLiteral("unZYRInterno"), QStringLiteral("ZYR (interno)"), -1);
     zyr->menuAction()->setVisible(false);
-    adiciona(zyr, QStringLiteral("unA_"), QStringLiteral("A"));
-    QMenu *oculto = sub(origem.get(), QStringLiteral("unOcultoInterno"), QStringLiteral("Oculto"), -1);
+    item(zyr, QStringLiteral("unA_"), QStringLiteral("A"));
+    QMenu *oculto = submenu(origem.get(), QStringLiteral("unOcultoInterno"), QStringLiteral("Oculto"), -1);
     oculto->menuAction()->setVisible(false);
-    adiciona(oculto, QStringLiteral("unB_"), QStringLiteral("B"));
-    QMenu *outro = sub(origem.get(), QStringLiteral("unOutroInterno"), QStringLiteral("Outro"), -1);
-    adiciona(outro, QStringLiteral("unC_"), QStringLiteral("C"));
+    item(oculto, QStringLiteral("unB_"), QStringLiteral("B"));
+    QMenu *outro = submenu(origem.get(), QStringLiteral("unOutroInterno"), QStringLiteral("Outro"), -1);
+    item(outro, QStringLiteral("unC_"), QStringLiteral("C"));
 
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
@@ -254,10 +244,10 @@ void TstMontaMenu::copiaPropriedades()
     TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
     QMainWindow janela;
     QMenuBar origem;
-    QMenu *opcoes = sub(&origem, QStringLiteral("unOpcoes"), QStringLiteral("Opções"));
+    QMenu *opcoes = submenu(&origem, QStringLiteral("unOpcoes"), QStringLiteral("Opções"));
     auto *grupoRadio = new QActionGroup(opcoes);
-    QAction *a = adiciona(opcoes, QStringLiteral("unModoA_"), QStringLiteral("A"), 12);
-    QAction *b = adiciona(opcoes, QStringLiteral("unModoB_"), QStringLiteral("B"));
+    QAction *a = item(opcoes, QStringLiteral("unModoA_"), QStringLiteral("A"), 12);
+    QAction *b = item(opcoes, QStringLiteral("unModoB_"), QStringLiteral("B"));
     for (QAction *r : {a, b}) {
         r->setCheckable(true);
         r->setProperty("groupIndex", 3);
@@ -265,8 +255,8 @@ void TstMontaMenu::copiaPropriedades()
     }
     a->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     opcoes->addSeparator();
-    QMenu *nivel = sub(opcoes, QStringLiteral("mmNivel"), QStringLiteral("Nível"), 7);
-    adiciona(nivel, QStringLiteral("unFundo_"), QStringLiteral("Fundo"));
+    QMenu *nivel = submenu(opcoes, QStringLiteral("mmNivel"), QStringLiteral("Nível"), 7);
+    item(nivel, QStringLiteral("unFundo_"), QStringLiteral("Fundo"));
 
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
@@ -294,7 +284,11 @@ void TstMontaMenu::montaFolha()
 {
     JanelaTeste t;
     TMontadorMenu montador(&t.janela);
+    int travas = 0, liberacoes = 0;
+    montador.setTrava([&] { ++travas; }, [&] { ++liberacoes; });
     QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QCOMPARE(travas, 1);
+    QCOMPARE(liberacoes, 1);
     QVERIFY(montador.FForm());
     QVERIFY(!montador.FForm()->isVisible());
     QCOMPARE(WP_SISTEMA, tsNimra);
@@ -349,7 +343,10 @@ void TstMontaMenu::semClasseDeixaMenu()
     JanelaTeste t;
     QAction *antigo = t.menu->addAction(QStringLiteral("Antigo"));
     TMontadorMenu montador(&t.janela);
+    bool travou = false;
+    montador.setTrava([&] { travou = true; }, [] {});
     QVERIFY(!montador.MontarMenu(t.menu, TTypeSistema(tipo)));
+    QVERIFY(!travou);
     QCOMPARE(t.menu->actions(), QList<QAction *>{antigo});
     QVERIFY(!montador.FForm());
     QCOMPARE(int(WP_SISTEMA), tipo);
@@ -455,8 +452,8 @@ void TstMontaMenu::ajudaBiRegistraLeitura()
     TMenuGroup::setFonteUsuario({[] { return QStringList{"AJUDABISARVO_"}; }, [] { return false; }});
     QMainWindow janela;
     QMenuBar origem;
-    QMenu *ajuda = sub(&origem, QStringLiteral("unAjuda"), QStringLiteral("Ajuda"));
-    adiciona(ajuda, QStringLiteral("unAjudaBISarvo_"), QStringLiteral("Manual do BI"));
+    QMenu *ajuda = submenu(&origem, QStringLiteral("unAjuda"), QStringLiteral("Ajuda"));
+    item(ajuda, QStringLiteral("unAjudaBISarvo_"), QStringLiteral("Manual do BI"));
     QMenuBar alvo(&janela);
     TMenuGroup grupo(&janela);
     grupo.MontaMenu(&origem, &alvo);
@@ -467,6 +464,90 @@ void TstMontaMenu::ajudaBiRegistraLeitura()
                                         "BDTELA = 'TfrAjudaBISarvo' and BDCOMPNAME = 'ckLeuManual'"),
                          {2});
     QCOMPARE(mgr.FN(QStringLiteral("BDCOMPVALUE")).AsString(), QStringLiteral("TRUE"));
+}
+
+void TstMontaMenu::cliqueRegistradoEAtividade()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QStringList respondidos;
+    TMenuClick::Registra(QStringLiteral("RHCADTRABALHADOR_TTRABALHADOR__CAD"),
+                         [&](QAction *item, QWidget *janela) {
+                             respondidos << item->objectName();
+                             QCOMPARE(janela, &t.janela);
+                         });
+    TClassTemporizador temporizador;
+    WP_TEMPORIZADOR = &temporizador;
+    acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->trigger();
+    TMenuClick::Registra(QStringLiteral("RHCADTRABALHADOR_TTRABALHADOR__CAD"), {});
+    WP_TEMPORIZADOR = nullptr;
+
+    QCOMPARE(respondidos, QStringList{"rhCadTrabalhador_TTRABALHADOR__CAD"});
+    QVERIFY(t.mdi->subWindowList().isEmpty());
+    QCOMPARE(temporizador.Acoes().size(), 1);
+}
+
+void TstMontaMenu::cliqueQueTrocaDeModulo()
+{
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    QPointer<QMainWindow> folha = montador.FForm();
+    // The clicked entry asks for another module: its own menu and group go while the click runs.
+    TMenuClick::Registra(QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"),
+                         [&](QAction *, QWidget *) { montador.MontarMenu(t.menu, tsKorvan); });
+    TClassTemporizador temporizador;
+    WP_TEMPORIZADOR = &temporizador;
+    acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->trigger();
+    WP_TEMPORIZADOR = nullptr;
+    TMenuClick::Registra(QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"), {});
+
+    QVERIFY(folha.isNull());
+    QVERIFY(acha(t.menu, QStringLiteral("efLancEntrada_TNOTAS__MOV")));
+    QVERIFY(!acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD")));
+    QVERIFY(t.mdi->subWindowList().isEmpty());
+}
+
+void TstMontaMenu::telaDoPush()
+{
+    // A stand-in push program: it notes its arguments; one copy runs as the installed program.
+    QTemporaryDir pasta;
+    const QString programa = TUtilTelasPushZYR::ProgramaPush(pasta.path());
+    {
+        QFile script(programa);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/telas.txt\"\n"
+                     "[ \"$1\" = rodando ] && while :; do sleep 1; done\n");
+    }
+    QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).setValue(QStringLiteral("Push/Diretorio"), pasta.path());
+    QVERIFY(!TDiretorioPUSH2::getPushRodando());
+    QProcess rodando;
+    rodando.start(programa, {QStringLiteral("rodando")});
+    QVERIFY(rodando.waitForStarted());
+    QTRY_VERIFY(TDiretorioPUSH2::getPushRodando());
+
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    QMainWindow janela;
+    QMenuBar origem;
+    QMenu *push = submenu(&origem, QStringLiteral("unPushZYR"), QStringLiteral("Push ZYR"));
+    item(push, QStringLiteral("frStatus_"), QStringLiteral("Status"));
+    item(push, QStringLiteral("frOutraTela_"), QStringLiteral("Outra"));
+    QMenuBar alvo(&janela);
+    TMenuGroup grupo(&janela);
+    grupo.MontaMenu(&origem, &alvo);
+    const QList<QAction *> itens = alvo.actions().at(0)->menu()->actions();
+    itens.at(1)->trigger(); // no push screen of that name: nothing opens
+    itens.at(0)->trigger();
+
+    QFile telas(QDir(pasta.path()).filePath(QStringLiteral("telas.txt")));
+    QTRY_VERIFY(telas.exists() && telas.size() > QByteArray("rodando\n").size());
+    QVERIFY(telas.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(telas.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{"rodando", "1 2"}));
+    rodando.kill();
+    rodando.waitForFinished();
 }
 
 void TstMontaMenu::usuarioDoBanco()
@@ -507,7 +588,14 @@ void TstMontaMenu::atualizaMenuReaplicaPrivilegios()
     TMenuGroup::setFonteUsuario({[] { return QStringList{"RHCADCARGO_"}; }, [] { return false; }});
     AtualizaMenu(QStringLiteral("ignorado"));
     QVERIFY(cargo->isEnabled());
-    QVERIFY(!acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"))->isEnabled());
+    QAction *trabalhador = acha(t.menu, QStringLiteral("rhCadTrabalhador_TTRABALHADOR__CAD"));
+    QVERIFY(!trabalhador->isEnabled());
+
+    // A user moved into the master group gets every entry on the refresh too.
+    TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+    AtualizaMenu(QString());
+    QVERIFY(cargo->isEnabled());
+    QVERIFY(trabalhador->isEnabled());
 }
 
 void TstMontaMenu::recargaRefazRelatorios()

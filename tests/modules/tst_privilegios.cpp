@@ -2,6 +2,7 @@
 #include "classregistry.h"
 #include "dialogos.h"
 #include "handles.h"
+#include "menufixture.h"
 #include "modules/privilegios.h"
 #include "programfolder.h"
 #include "sessao.h"
@@ -23,25 +24,12 @@ const QStringList Telas = {QStringLiteral("TfrPlanoContas"), QStringLiteral("Tfr
 
 QAction *folha(QMenu *pai, const QString &nome, int tag = 0)
 {
-    auto *item = pai->addAction(nome);
-    item->setObjectName(nome);
-    if (tag)
-        item->setProperty("tag", tag);
-    return item;
+    return MenuFixture::item(pai, nome, {}, tag);
 }
 
 QMenu *submenu(QWidget *pai, const QString &nome, int tag = 0)
 {
-    auto *menu = new QMenu(nome, pai);
-    menu->setObjectName(nome);
-    menu->menuAction()->setObjectName(nome);
-    if (tag)
-        menu->menuAction()->setProperty("tag", tag);
-    if (auto *bar = qobject_cast<QMenuBar *>(pai))
-        bar->addMenu(menu);
-    else
-        static_cast<QMenu *>(pai)->addMenu(menu);
-    return menu;
+    return MenuFixture::submenu(pai, nome, {}, tag);
 }
 
 void sessaoLimpa()
@@ -87,6 +75,7 @@ private slots:
     void findMenu();
 
 private:
+    QTemporaryDir m_configuracao;
     std::vector<std::unique_ptr<TClassRegistrar>> m_telas;
     QTemporaryDir m_pastaPush;
 };
@@ -94,6 +83,8 @@ private:
 void TstPrivilegios::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of our own: other tests run at the same time.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configuracao.path());
     TDialogService::setScripted(true);
     TProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("KELMO_DIST_DIR")));
     HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));

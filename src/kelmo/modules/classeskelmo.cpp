@@ -80,23 +80,17 @@ bool dentroDoPush(const QAction *item)
     return false;
 }
 
-// Copies the item's state and its dynamic properties (tag, group index, image index); returns the tag.
-int copiaPropriedades(const QAction *origem, QAction *x)
+// Copies the item's state and its dynamic properties (tag, group index, image index).
+void copiaPropriedades(const QAction *origem, QAction *x)
 {
     x->setObjectName(origem->objectName());
     x->setShortcut(origem->shortcut());
     x->setEnabled(origem->isEnabled());
     x->setVisible(origem->isVisible());
     x->setCheckable(origem->isCheckable());
-    int tag = 0;
     // Most entries carry none: no lookup by name at all for them.
-    for (const QByteArray &nome : origem->dynamicPropertyNames()) {
-        const QVariant valor = origem->property(nome.constData());
-        x->setProperty(nome.constData(), valor);
-        if (nome == "tag")
-            tag = valor.toInt();
-    }
-    return tag;
+    for (const QByteArray &nome : origem->dynamicPropertyNames())
+        x->setProperty(nome.constData(), origem->property(nome.constData()));
 }
 
 bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
@@ -111,12 +105,6 @@ bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
                                              "está atualizado e tente novamente!"));
     return estado;
 }
-
-struct CursorEspera
-{
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 QMainWindow *janelaPrincipal()
 {
@@ -158,7 +146,7 @@ QStringList TMenuGroup::Privilegios()
 
 void TMenuGroup::ReLoadPrivilegios()
 {
-    CursorEspera cursor;
+    ItensMenu::CursorEspera cursor;
     const QStringList lista = g_fonte.privilegios ? g_fonte.privilegios() : uExternalUtils::getPrivilegios(nullptr);
     const bool master = g_fonte.grupoMaster ? g_fonte.grupoMaster() : uExternalUtils::IsGrupoMaster();
     CarregaPrivilegios(lista, master);
@@ -235,14 +223,15 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
         return;
     m_personalizacao = uExternalUtils::GetPersonalizacao_Codigo();
     if (WP_PERSONALIZACAO_CODIGO != 50)
-        alvo->setProperty("ownerDraw", true);
+        alvo->setProperty("ownerDraw", true); // for the menu drawing
 
     ReLoadPrivilegios();
-    CursorEspera cursor;
+    ItensMenu::CursorEspera cursor;
     FGrupoMaster = g_grupoMaster;
     m_maker = ehPersonalizacaoZYR(m_personalizacao);
     m_ehMakerOuIntranet = m_maker || ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET);
     m_pastaPush = -1;
+    // Looked up once: every copied caption passes through it.
     using Formata = void (*)(const QString *, bool, QString *);
     m_formata = reinterpret_cast<Formata>(
         TClassesKelmoBase::GetMetodoPointer(uExternalUtils::PacoteZYR(), "FormataTextoPadraoZYR"));
@@ -267,7 +256,8 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
             alvo->addAction(n);
         } else {
             if (sistema == tsKorvan && unPush) {
-                // The push server's own answer is superseded below by the installation test.
+                // In fiscal the push menu offers the workstation's push settings. (Whether the push
+                // server answers is not asked: the installation test below decides the visibility.)
                 for (QAction *c : s->menu()->actions()) {
                     if (!mesmoNome(c->objectName(), QLatin1String("mmConfig")) || !c->menu())
                         continue;
@@ -290,7 +280,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
                 continue;
             }
             alvo->addAction(n);
-            copiaFilhos(s->menu(), menu);
+            Add(s->menu(), menu);
         }
         if ((sistema == tsKorvan && unPush) || sistema == tsUnara) {
             if (!pushInstalado) {
@@ -305,7 +295,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     MontaMenuRelatorio(alvo);
 }
 
-void TMenuGroup::copiaFilhos(QMenu *origem, QMenu *alvo)
+void TMenuGroup::Add(QMenu *origem, QMenu *alvo)
 {
     QHash<QActionGroup *, QActionGroup *> grupos;
     for (QAction *c : origem->actions()) {
@@ -320,7 +310,7 @@ void TMenuGroup::copiaFilhos(QMenu *origem, QMenu *alvo)
             alvo->addAction(x);
             if (x->isVisible() && tagDe(x) == -1)
                 x->setVisible(m_maker);
-            copiaFilhos(c->menu(), sub);
+            Add(c->menu(), sub);
             continue;
         }
         QAction *x = novoItem(c, alvo, caption);
@@ -411,7 +401,7 @@ void TMenuGroup::PrivilegioMenu(QMenuBar *menu)
     if (!menu)
         return;
     ReLoadPrivilegios();
-    FGrupoMaster = g_grupoMaster;
+    FGrupoMaster = g_grupoMaster; // a master-group user keeps every entry after a refresh as well
     for (QAction *item : menu->actions())
         if (!item->isSeparator())
             item->setEnabled(setPrivilegio(item));
@@ -445,28 +435,38 @@ void TMenuGroup::OnCreateForm(QAction *item)
 {
     if (!item)
         return;
+    // What runs from here (a question, the favourites, a screen) may switch modules, which frees
+    // this group and the item.
+    const QPointer<TMenuGroup> vivo(this);
+    const QPointer<QAction> guarda(item);
     if (WP_SISTEMA == tsKorvan || WP_SISTEMA == tsMalvo)
         TrataMenusEnabled(item);
+    if (!vivo || !guarda)
+        return;
     const QString nome = item->objectName();
+    const QWidget *pai = ItensMenu::pai(item);
+    const bool noPush =
+        pai && (mesmoNome(pai->objectName(), kUnPushZYR) || mesmoNome(pai->objectName(), QLatin1String("mmConfig")));
     emit menuClicado(nome);
+    if (!vivo || !guarda)
+        return;
     const QString classe = nomeClasseForm(nome);
     if (classe == u"TfrAjudaBISarvo") {
         AbrirAjudaBiSarvo();
         return;
     }
-    if (QWidget *pai = ItensMenu::pai(item);
-        pai && (mesmoNome(pai->objectName(), kUnPushZYR) || mesmoNome(pai->objectName(), QLatin1String("mmConfig"))) &&
-        TDiretorioPUSH2::getPushRodando()) {
+    if (noPush && TDiretorioPUSH2::getPushRodando()) {
         abreTelaPush(classe);
         return;
     }
+    const QPointer<QMainWindow> janela = m_janela;
     const bool servico = ehServicoKelmo();
     if (!servico && WP_TEMPORIZADOR)
-        WP_TEMPORIZADOR->SetAction(m_janela);
-    if (!TMenuClick::getOnClick(item, m_janela))
+        WP_TEMPORIZADOR->SetAction(janela);
+    if (!TMenuClick::getOnClick(item, janela) && vivo)
         FPackages->CarregaForm(classe);
     if (!servico && WP_TEMPORIZADOR)
-        WP_TEMPORIZADOR->ReiniciaTempoOcioso(m_janela);
+        WP_TEMPORIZADOR->ReiniciaTempoOcioso(janela);
 }
 
 void TMenuGroup::abreTelaPush(const QString &classe)

@@ -101,7 +101,8 @@ signals:
 private:
     bool setPrivilegio(QAction *item, bool dentroPush);
     bool privilegioFolha(QAction *c, bool ehPush);
-    void copiaFilhos(QMenu *origem, QMenu *alvo);
+    // Copies origem's children under alvo, recursively.
+    void Add(QMenu *origem, QMenu *alvo);
     QAction *novoItem(QAction *origem, QObject *dono, const QString &caption);
     QMenu *novoSubmenu(QAction *origem, QWidget *dono, const QString &caption);
     void conectaClique(QAction *item);

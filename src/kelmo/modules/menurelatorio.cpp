@@ -6,7 +6,6 @@
 #include "itensmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -175,11 +174,7 @@ void TMenuRelatorio::SetMenu(QAction *alvo, const TReportMenuList &lista)
 
 void TMenuGroup::MontaMenuRelatorio(QMenuBar *menu)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restaura
-    {
-        ~Restaura() { QApplication::restoreOverrideCursor(); }
-    } restaura;
+    ItensMenu::CursorEspera cursor;
     if (!menu)
         return;
     const TMenuRelatorio::Alvos alvos = TMenuRelatorio::AchaAlvos(menu);

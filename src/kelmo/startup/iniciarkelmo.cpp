@@ -4,6 +4,7 @@
 #include "controlenomesistema.h"
 #include "handles.h"
 #include "initpacotes.h"
+#include "mensagemtimermultiplasbases.h"
 #include "metodos.h"
 #include "programfolder.h"
 #include "serverconfiguration.h"
@@ -134,6 +135,7 @@ extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
     ProgressoSplash(75);
 
     new TfrKelmo; // frKelmo; lives until the process ends
+    TfrMensagemTimerMultiplasBases::Registra(frKelmo);
     ProgressoSplash(80);
 
     if (!existeConfiguracao()) {

@@ -76,6 +76,9 @@ public:
     // Enables the push functions on the push server; false when any call failed.
     bool LiberarFuncoesPush(QObject *owner);
     void EnviarMensagemLogServidor(const QString &mensagem);
+    // The session of a service host, which runs without a login: the push user (or the console
+    // service's "quilda" user), its password checked against the stored hash.
+    void LoadAutomatico(QObject *owner, bool servicoConsole = false);
 
     // Registers the library handle variables with the base package (done when the shell loads).
     static void RegistraHandles();

@@ -2,15 +2,46 @@
 
 #include "classregistry.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
 class QStatusBar;
+class QTimer;
+class QToolButton;
 class TInitPacotes;
 class TMensagemAppClose;
 class TMenuSistemas;
+class TGerenciadorJanelas;
+class THotKeys;
+class TVigiaInatividade;
+class TVigiaServidor;
+
+// The kinds of text the status bar shows, each in a panel of its own.
+enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
+
+// What the main window calls in components wired onto it from outside (module host, window
+// manager, hot keys, selector grid). Unset hooks are skipped.
+struct THooksKelmo
+{
+    // The session start's one entry into the module host: loads the user's module by system code.
+    std::function<void(int codigoSistema)> CarregaModuloUsuario;
+    std::function<void()> GetMenuJanela;
+    // true releases, false registers.
+    std::function<void(bool desregistrar)> HotKeysRegister;
+    std::function<void()> AjustaTelasFilhas;
+    std::function<void(QWidget *painel)> setPosPanelBotoesBarraStatus;
+    // The module selector grid is on screen.
+    std::function<bool()> SeletorVisivel;
+};
 
 // The MDI main window. It owns one component per concern and delegates to them.
 class TfrKelmo : public QMainWindow
@@ -25,37 +56,142 @@ public:
     THandleZYR FMZYR = 0;
     QPointer<QWidget> FLancamento; // form last opened by TPackages::CarregaForm
 
+    QString FVersaoBanco;
+    QString FVersaoBranch;
+    bool FSaudeDiscoVerificada = false;
+    bool FIndicesDuplicadosVerificado = false;
+    bool FJaEntrouFormShow = false;
+    bool FFezSubstituicaoSistema = false;
+    bool FFundoCarregadoNoShow = false;
+    bool FSeleciona = false;
+    bool FLoadingMenus = false;
+    bool FPodeMostrarPropNaTrocaMod = false;
+    QPoint FOLDSize;
+    QString FDiretorioCorrente;
+    QString FCaptionAux;
+    int FControlaSenhaUsu = 0;
+    int FExecutaTarefaUsuario = 18000;
+    int FExecutaTarefaWeb = 18000;
+    int FExecutaNovaVersao = 18000;
+    int FExecutaCartaoCredito = 54000;
+    int FPiscaTarefa = 0;
+    int FPiscaTarefaPush = 0;
+    int FPiscaNovaVersao = 0;
+    int FPiscaTarefaErro = 0;
+    int FNewReleaseImagem = -1;
+    int FCursoIdRodando = -1;
+    QMenuBar *FMenu = nullptr;
+
+    THooksKelmo hooks;
+
     TInitPacotes *FInitKelmo() const { return m_initKelmo.get(); }
     QMdiArea *mdiArea() const { return m_mdi; }
-
     TMenuSistemas *menuSistemas() const { return m_menuSistemas; }
+    // The inactivity watch keeps the last-action checksum and the open-window log time.
+    TVigiaInatividade *vigiaInatividade() const { return m_vigiaInatividade; }
+    TGerenciadorJanelas *gerenciadorJanelas() const { return m_janelas; }
+    QTimer *timer(const QString &nome) const;
+    QToolButton *botao(const QString &nome) const;
+    // An entry of the notifications drop-down (pmTarefas).
+    QAction *entradaTarefas(const QString &nome) const;
+
     // Re-labels the module drop-down with the product prefix of the installation.
     void MontaMenuSistema();
-
     // Login and session start.
     void LoadSenhaUsuario();
+
+    // Ends the process (code 10) after the start-up error report.
+    [[noreturn]] void ShowErroInicializa(const QString &mensagem, const QString &rotina);
+    void setCaptionKelmo(const QString &caption, const QString &biblioteca);
+    QString getVersaoKelmo() const;
+    void setDataSistema();
+    void StatusText(const QString &texto, TStatusText tipo);
+    static QString getServerIP();
+    void SetDiretorioCorrente();
+    void RestauraDiretorioCorrente();
+    static void SetConfiguracoesRegionais();
+    // Closes and frees the MDI screens, last first.
+    void FechaTelas();
+    // The program's launcher entry beside the program folder.
+    void AtualizaIconeAtalho();
+
+    void checkDEPServidor();
+    void checkGBPlugin();
+    void checkSaudeDiscoServidor();
+    void checkIndicesDuplicados();
+    void MensagemResolucaoBaixa();
+    void AlterarWin32PrioritySeparation();
+    void pApagaPastasCache();
+
+    void barra_loginClick();
+    void barra_desligarClick();
+    void barra_empresasClick();
+    void barra_calendarioClick();
+    void barra_calendariorefresh1Click();
+
+    // The caption with " - Base secundária não oficial" on a secondary base.
+    static QString comSufixoBaseSecundaria(const QString &caption);
+    // The short date format the process prints dates with.
+    static QString FormatoDataCurta();
 
     // The customer's personalised wallpaper: "wallpaper_personalizado.txt" upper-cased and trimmed.
     static QString getWallpaperPersonalizado();
     // The maker's own installation with a personalised wallpaper file.
     static bool isWallpaperPersonalizado();
 
+signals:
+    // Calls into parts that later work fills; nothing listens yet.
+    void atualizaFundo();
+    void carregaFundo();
+    void redimensionada();
+    void carregaTemaUsuario();
+    void getPainelTarefas();
+    void organizaBotoesWhatsapp();
+    void criaFavoritos();
+    // The session start is through; the user works from here.
+    void sessaoIniciada();
+
 protected:
     void showEvent(QShowEvent *event) override;
-    // Module chords reach the window before any screen that has the focus.
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Module chords and Ctrl+Alt+L reach the window before any screen that has the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static QString arquivoWallpaperPersonalizado();
+    void CriaControles();
+    void CriaComponentes();
     void FormCreate();
+    void FormCreateProtegido();
     void FormShow();
+    void FormShowPrimeiraVez();
+    void FormActivate();
+    void FormDeactivate();
+    bool FormClose();
+    void ativaTemporizador();
+    [[noreturn]] void encerraNaCriacao(int codigo, const QString &mensagem);
 
     std::unique_ptr<TInitPacotes> m_initKelmo;
     QMdiArea *m_mdi = nullptr;
+    QLabel *m_imFundo = nullptr;
     TMensagemAppClose *m_appClose = nullptr;
     TMenuSistemas *m_menuSistemas = nullptr;
-    bool FJaEntrouFormShow = false;
+    QWidget *m_panelBotoesBarraStatus = nullptr;
+    TVigiaInatividade *m_vigiaInatividade = nullptr;
+    TVigiaServidor *m_vigiaServidor = nullptr;
+    TGerenciadorJanelas *m_janelas = nullptr;
+    THotKeys *m_hotKeys = nullptr;
+    bool m_jaAtivou = false;
 };
 
 // The main window, nullptr until its creation assigns it.
 extern TfrKelmo *frKelmo;
+// "Version" of section "Version" of "kelmo.ver", read when the main window is created.
+extern QString FVersaoKelmo;
+// Personalisation type and crest count, asked of the application server at creation.
+extern int wpKelmoTipo;
+extern int wpKelmoBrasao;
+// "ServerConfiguration.con" mentions automatic transactions.
+extern bool FTransacoesAutomaticasLigadoMsg;

@@ -1,0 +1,3 @@
+#include "atividade.h"
+
+QDateTime FDataHoraUltimaAcao;

@@ -1,0 +1,298 @@
+#include "atividade.h"
+#include "classregistry.h"
+#include "dsconnection.h"
+#include "gravalog.h"
+#include "gravalognomeado.h"
+#include "inatividade.h"
+#include "kelmoclock.h"
+#include "serverprocess.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// Stand-ins for two of the process-window classes: one registered by the test, one never.
+class TfrImportacaoConcorrentes : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+class TfrFiltroImportacaoUnara : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+namespace {
+
+const QDate kDia(2026, 12, 16);
+
+QDateTime em(const QTime &hora, int dias = 0)
+{
+    return QDateTime(kDia.addDays(dias), hora);
+}
+
+// An MDI area watched by the inactivity watch; the exit is recorded instead of taken.
+struct Area
+{
+    QMdiArea mdi;
+    TVigiaInatividade *vigia = new TVigiaInatividade(&mdi);
+    int codigo = 0;
+    QString motivo;
+    QDateTime saiuEm;
+
+    Area()
+    {
+        vigia->setSaida([this](int c, const QString &m) {
+            if (codigo)
+                return;
+            codigo = c;
+            motivo = m;
+            saiuEm = TKelmoClock::now();
+        });
+        mdi.resize(800, 600);
+        mdi.show();
+    }
+
+    QMdiSubWindow *abre(const QString &caption, QWidget *tela = nullptr)
+    {
+        if (!tela)
+            tela = new QWidget;
+        tela->setWindowTitle(caption);
+        QMdiSubWindow *sub = mdi.addSubWindow(tela);
+        sub->show();
+        return sub;
+    }
+
+    void tick(const QDateTime &momento)
+    {
+        TKelmoClock::setNow(momento);
+        vigia->TimerCheckCloseInatividadeTimer();
+    }
+};
+
+QStringList linhasDoLog(const QDate &dia)
+{
+    TKelmoClock::setNow(QDateTime(dia, QTime(12, 0)));
+    QFile f(TGravaLogNomeado::arquivoDoDia(TVigiaInatividade::NomeLog()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TstInatividade : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_logs;
+    std::unique_ptr<TClassRegistrar> m_importacao;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TGravaLogArquivoTXT::setPasta(m_logs.path());
+        m_importacao = std::make_unique<TClassRegistrar>(
+            TClassInfoZYR{QStringLiteral("TfrImportacaoConcorrentes"),
+                          {},
+                          [](QObject *) { return new TfrImportacaoConcorrentes; },
+                          {}});
+    }
+
+    void init()
+    {
+        FDataHoraUltimaAcao = QDateTime();
+        for (const QString &f : QDir(m_logs.path()).entryList(QDir::Files))
+            QFile::remove(m_logs.filePath(f));
+    }
+
+    void cleanupTestCase()
+    {
+        TKelmoClock::setNow({});
+        TGravaLogArquivoTXT::setPasta({});
+    }
+
+    void checksumListsCaptionsTopmostFirst()
+    {
+        Area a;
+        QCOMPARE(a.vigia->GetCheckSumUltimaAcao(), QStringLiteral("0_"));
+        QMdiSubWindow *balancete = a.abre(QStringLiteral("Balancete"));
+        QMdiSubWindow *folha = a.abre(QStringLiteral("Folha"));
+        a.mdi.setActiveSubWindow(balancete);
+        QCOMPARE(a.vigia->GetCheckSumUltimaAcao(), QStringLiteral("2_BalanceteFolha"));
+        a.mdi.setActiveSubWindow(folha);
+        QCOMPARE(a.vigia->GetCheckSumUltimaAcao(), QStringLiteral("2_FolhaBalancete"));
+        folha->widget()->setWindowTitle(QStringLiteral("Folha - março"));
+        QCOMPARE(a.vigia->GetCheckSumUltimaAcao(), QStringLiteral("2_Folha - marçoBalancete"));
+    }
+
+    void processWindowsChangeTheChecksumEveryTime_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("processo");
+        QTest::newRow("instance of a registered class") << "classe" << true;
+        QTest::newRow("registered screen named after the class") << "nome" << true;
+        QTest::newRow("class never registered") << "naoRegistrada" << false;
+        QTest::newRow("registered name, other screen") << "outra" << false;
+    }
+    void processWindowsChangeTheChecksumEveryTime()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, processo);
+        // The registrar of the second name lives for this test only.
+        TClassRegistrar integracao(TClassInfoZYR{QStringLiteral("TfrIntegracao_Padrao"), {}, {}, {}});
+        Area a;
+        QWidget *tela = nullptr;
+        if (kind == u"classe") {
+            tela = new TfrImportacaoConcorrentes;
+        } else if (kind == u"naoRegistrada") {
+            tela = new TfrFiltroImportacaoUnara;
+            tela->setObjectName(QStringLiteral("frFiltroImportacaoUnara"));
+        } else {
+            tela = new QWidget;
+            tela->setObjectName(kind == u"nome" ? QStringLiteral("frIntegracao_Padrao")
+                                                : QStringLiteral("frBalancete"));
+        }
+        a.abre(QStringLiteral("Importação"), tela);
+
+        QStringList somas;
+        for (int i = 0; i < 3; ++i)
+            somas << a.vigia->GetCheckSumUltimaAcao();
+        if (!processo) {
+            QCOMPARE(somas, QStringList(3, QStringLiteral("1_Importação")));
+            return;
+        }
+        QVERIFY2(somas.at(0) != somas.at(1) || somas.at(1) != somas.at(2), qPrintable(somas.join(u' ')));
+        static const QRegularExpression forma(QStringLiteral("^1_Importação(\\d+)$"));
+        for (const QString &soma : std::as_const(somas)) {
+            const QRegularExpressionMatch m = forma.match(soma);
+            QVERIFY2(m.hasMatch(), qPrintable(soma));
+            QVERIFY(m.captured(1).toLongLong() < 2147483647LL);
+        }
+    }
+
+    // One tick a minute from start to end; at change, a window is opened, closed or renamed.
+    void idleNightEndsWithCode11_data()
+    {
+        QTest::addColumn<QTime>("inicio");
+        QTest::addColumn<QTime>("fim");
+        QTest::addColumn<QTime>("quando");
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<QTime>("esperado"); // invalid: never ends
+
+        QTest::newRow("idle since 15:00: nothing until 18:00")
+            << QTime(15, 0) << QTime(18, 30) << QTime() << QString() << QTime(18, 0);
+        QTest::newRow("idle since 03:00: ends at 05:00")
+            << QTime(3, 0) << QTime(5, 59) << QTime() << QString() << QTime(5, 0);
+        QTest::newRow("idle since 03:40: ends at 05:40")
+            << QTime(3, 40) << QTime(7, 59) << QTime() << QString() << QTime(5, 40);
+        QTest::newRow("caption changed at 05:30: morning comes first")
+            << QTime(3, 40) << QTime(7, 59) << QTime(5, 30) << "renomeia" << QTime();
+        QTest::newRow("window opened at 19:00 restarts the two hours")
+            << QTime(17, 30) << QTime(21, 30) << QTime(19, 0) << "abre" << QTime(21, 0);
+        QTest::newRow("window closed at 19:00 restarts the two hours")
+            << QTime(17, 30) << QTime(21, 30) << QTime(19, 0) << "fecha" << QTime(21, 0);
+        QTest::newRow("idle all day: daytime never ends")
+            << QTime(6, 0) << QTime(17, 59) << QTime() << QString() << QTime();
+    }
+    void idleNightEndsWithCode11()
+    {
+        QFETCH(QTime, inicio);
+        QFETCH(QTime, fim);
+        QFETCH(QTime, quando);
+        QFETCH(QString, mudanca);
+        QFETCH(QTime, esperado);
+
+        Area a;
+        QMdiSubWindow *balancete = a.abre(QStringLiteral("Balancete"));
+        QMdiSubWindow *extra = a.abre(QStringLiteral("Razão"));
+        for (QDateTime t = em(inicio); t <= em(fim) && !a.codigo; t = t.addSecs(60)) {
+            if (t.time() == quando) {
+                if (mudanca == u"abre")
+                    a.abre(QStringLiteral("Diário"));
+                else if (mudanca == u"fecha")
+                    extra->close();
+                else
+                    balancete->widget()->setWindowTitle(QStringLiteral("Balancete - dezembro"));
+            }
+            a.tick(t);
+        }
+        if (!esperado.isValid()) {
+            QCOMPARE(a.codigo, 0);
+            return;
+        }
+        QCOMPARE(a.codigo, 11);
+        QCOMPARE(a.saiuEm, em(esperado));
+        QCOMPARE(a.motivo, QStringLiteral("Kelmo aberto a mais de duas horas sem atividade"));
+    }
+
+    void importWindowKeepsTheNightActiveAndIsLoggedEvery16Minutes()
+    {
+        Area a;
+        a.abre(QStringLiteral("Importação de concorrentes"), new TfrImportacaoConcorrentes);
+        for (QDateTime t = em(QTime(17, 0)); t <= em(QTime(7, 0), 1); t = t.addSecs(60))
+            a.tick(t);
+        QCOMPARE(a.codigo, 0);
+
+        const QStringList linhas = linhasDoLog(kDia) + linhasDoLog(kDia.addDays(1));
+        QDateTime anterior;
+        for (const QString &linha : linhas) {
+            QVERIFY2(linha.endsWith(QStringLiteral(" Tela aberta: Importação de concorrentes")),
+                     qPrintable(linha));
+            const QDateTime quando =
+                QDateTime::fromString(linha.left(19), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            QVERIFY(TVigiaInatividade::HorarioNoturno(quando));
+            if (anterior.isValid())
+                QCOMPARE(anterior.secsTo(quando), 16 * 60);
+            anterior = quando;
+        }
+        QCOMPARE(linhas.first().left(19), QStringLiteral("16/12/2026 18:00:00"));
+        QCOMPARE(anterior, em(QTime(5, 44), 1)); // 18:00 + 44 × 16 minutes
+    }
+
+    void forcedCloseTickAsksTheServer()
+    {
+        AppServerProcess app;
+        QVERIFY2(app.start({}), qPrintable(app.errorString()));
+        dmZYRConnection().setServidor(app.address());
+        dmZYRConnection().setTimeouts(2000, 5000);
+
+        QTimer timer;
+        timer.setInterval(10000);
+        timer.start();
+        TVigiaServidor vigia;
+        int codigo = 0;
+        QString motivo;
+        vigia.setSaida([&](int c, const QString &m) {
+            codigo = c;
+            motivo = m;
+        });
+
+        vigia.TimerCheckCloseTimer(&timer);
+        QCOMPARE(codigo, 0);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 10000);
+
+        app.stop();
+        vigia.TimerCheckCloseTimer(&timer);
+        QCOMPARE(codigo, 12);
+        QVERIFY(!motivo.isEmpty());
+        QVERIFY(!timer.isActive());
+
+        TVigiaServidor::AtivaTimerClose(&timer);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 20000);
+        dmZYRConnection().reset();
+    }
+};
+
+QTEST_MAIN(TstInatividade)
+#include "tst_inatividade.moc"
