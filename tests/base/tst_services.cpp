@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(WP_EMPRESA, 2);
         QCOMPARE(button->text(), QStringLiteral("2 - Transportes Serra Azul S.A."));
         TPublicas::SetEmpresa(&w, 0, QString());
-        QCOMPARE(button->text(), QString());
+        QCOMPARE(button->text(), QStringLiteral("Nenhuma empresa selecionada"));
     }
 
     void staffLogin_data()

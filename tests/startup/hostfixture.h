@@ -13,12 +13,18 @@
 // files the shell reads or writes beside itself as real files.
 class ProgramFolder
 {
+    inline static const QStringList kPastasSomenteLeitura{QStringLiteral("dll"), QStringLiteral("firebird"),
+                                                          QStringLiteral("wallpapers")};
+
 public:
     ProgramFolder()
     {
         const QDir dist(qEnvironmentVariable("KELMO_DIST_DIR"));
         for (const QString &name : dist.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (name == QLatin1String("ServerConfiguration.con") || name == QLatin1String("splash.bmp"))
+                continue;
+            // Folders the shell writes into (logs, monitoring, temporary files) are its own per test.
+            if (QFileInfo(dist.filePath(name)).isDir() && !kPastasSomenteLeitura.contains(name))
                 continue;
             QFile::link(dist.filePath(name), m_dir.filePath(name));
         }

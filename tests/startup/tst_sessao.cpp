@@ -95,20 +95,33 @@ private slots:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("modulo");
-        QTest::newRow("contabilidade") << kAdmin << "4 LoadContabilidade";
-        QTest::newRow("folha") << "RAFAEL:Folha!Rafael" << "2 LoadFolhaPagamento";
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("respostas");
+        QTest::newRow("contabilidade") << kAdmin << "4 LoadContabilidade" << "mmMalvo" << "Não;Sim";
+        // The demo office has a company whose holiday schedule is behind: payroll asks first.
+        QTest::newRow("folha") << "RAFAEL:Folha!Rafael" << "2 LoadFolhaPagamento" << "mmNimra"
+                               << "Não;Ok;Não;Sim";
     }
     void sessaoChegaAoModuloDoUsuarioESaiComConfirmacao()
     {
         QFETCH(QString, login);
         QFETCH(QString, modulo);
-        Sessao s(login, QStringLiteral("Não;Sim"));
+        QFETCH(QString, menu);
+        QFETCH(QString, respostas);
+        Sessao s(login, respostas);
         s.env.insert(QStringLiteral("KELMO_CLICK_AFTER_LOGIN"), QStringLiteral("barra_desligar;barra_desligar"));
         s.launch();
         QCOMPARE(s.exitCode(), 0);
         QVERIFY2(s.out.contains(QStringLiteral("Módulo do usuário: ") + modulo), qPrintable(s.out));
+        QVERIFY2(s.out.contains(QStringLiteral("Menu do módulo: \"") + menu + QLatin1Char('"')), qPrintable(s.out));
         QVERIFY(s.out.indexOf(QStringLiteral("Módulo do usuário")) < s.out.indexOf(QStringLiteral("Sessão iniciada")));
-        const QList<QJsonObject> d = s.dialogos();
+        QList<QJsonObject> d = s.dialogos();
+        if (menu == QLatin1String("mmNimra")) {
+            QVERIFY(d.size() >= 2);
+            QCOMPARE(d.takeFirst().value(QStringLiteral("texto")).toString(),
+                     QStringLiteral("É necessário atualizar a escala de férias das empresas do Tirso Social, deseja fazer isso agora?"));
+            QVERIFY(d.takeFirst().value(QStringLiteral("texto")).toString().startsWith(QStringLiteral("O processo vai ficar pendente")));
+        }
         QCOMPARE(d.size(), 2);
         for (const QJsonObject &o : d) {
             QCOMPARE(o.value(QStringLiteral("titulo")).toString(), QStringLiteral("Informação!"));

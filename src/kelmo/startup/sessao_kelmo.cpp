@@ -9,6 +9,7 @@
 #include "kelmoclock.h"
 #include "logevent.h"
 #include "modules/menusistemas.h"
+#include "modules/trocamodulo.h"
 #include "packagesutil.h"
 #include "popupmigracaocertificado.h"
 #include "programfolder.h"
@@ -255,7 +256,7 @@ void TSessaoKelmo::LigaTemporizadores(TfrKelmo &janela)
     liga("tmTarefa");
     liga("tmTarefaWeb");
     liga("tmNovaVersao");
-    janela.FPodeMostrarPropNaTrocaMod = false;
+    janela.trocaModulo()->FPodeMostrarPropNaTrocaMod = false;
 }
 
 void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
@@ -316,7 +317,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     if (janela.hooks.GetMenuJanela)
         janela.hooks.GetMenuJanela();
     janela.setDataSistema();
-    janela.FExecutaTarefaUsuario = 2;
+    janela.trocaModulo()->FExecutaTarefaUsuario = 2;
     janela.FExecutaTarefaWeb = 4;
     janela.FExecutaNovaVersao = 6;
 

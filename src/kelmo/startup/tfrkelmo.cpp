@@ -270,15 +270,6 @@ bool TfrKelmo::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrKelmo::MontaMenuSistema()
-{
-    QString nome = TControleNomeSistema::getTextoSubstituindoSistema(QLatin1String(TControleNomeSistema::C_KELMO));
-    if (!nome.isEmpty() && !nome.endsWith(QLatin1Char(' ')))
-        nome += QLatin1Char(' ');
-    m_menuSistemas->MontaMenuSistema(
-        TCatalogoModulos::PrefixoMenuSistema(TControleNomeSistema::isFenra(), isWallpaperPersonalizado(), nome));
-}
-
 void TfrKelmo::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -373,7 +364,7 @@ void TfrKelmo::FormActivate()
     if (FFundoCarregadoNoShow)
         FFundoCarregadoNoShow = false;
     else
-        emit atualizaFundo();
+        AtualizaFundo();
 }
 
 void TfrKelmo::FormDeactivate()
@@ -394,7 +385,7 @@ void TfrKelmo::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isMinimized() || !m_initKelmo)
         return;
-    emit atualizaFundo();
+    AtualizaFundo();
     TPublicas::SetEmpresa(this, WP_EMPRESA, WP_NOMEEMPRESA);
     if (hooks.setPosPanelBotoesBarraStatus)
         hooks.setPosPanelBotoesBarraStatus(m_panelBotoesBarraStatus);

@@ -22,6 +22,8 @@ class TMensagemAppClose;
 class TMenuSistemas;
 class TGerenciadorJanelas;
 class THotKeys;
+class TMontadorMenu;
+class TTrocaModulo;
 class TVigiaInatividade;
 class TVigiaServidor;
 
@@ -64,16 +66,12 @@ public:
     bool FFezSubstituicaoSistema = false;
     bool FFundoCarregadoNoShow = false;
     bool FSeleciona = false;
-    bool FLoadingMenus = false;
-    bool FPodeMostrarPropNaTrocaMod = false;
     QPoint FOLDSize;
     QString FDiretorioCorrente;
     QString FCaptionAux;
     int FControlaSenhaUsu = 0;
-    int FExecutaTarefaUsuario = 18000;
     int FExecutaTarefaWeb = 18000;
     int FExecutaNovaVersao = 18000;
-    int FExecutaCartaoCredito = 54000;
     int FPiscaTarefa = 0;
     int FPiscaTarefaPush = 0;
     int FPiscaNovaVersao = 0;
@@ -90,6 +88,12 @@ public:
     // The inactivity watch keeps the last-action checksum and the open-window log time.
     TVigiaInatividade *vigiaInatividade() const { return m_vigiaInatividade; }
     TGerenciadorJanelas *gerenciadorJanelas() const { return m_janelas; }
+    // The module host: switching, load routines, the redraw lock and the polling counters it resets.
+    TTrocaModulo *trocaModulo() const { return m_troca; }
+    TMontadorMenu *montadorMenu() const { return m_montador; }
+    bool LoadingMenus() const;
+    // Asks for the background to be composed again (deferred while the redraw lock is held).
+    void AtualizaFundo();
     QTimer *timer(const QString &nome) const;
     QToolButton *botao(const QString &nome) const;
     // An entry of the notifications drop-down (pmTarefas).
@@ -183,6 +187,8 @@ private:
     TVigiaServidor *m_vigiaServidor = nullptr;
     TGerenciadorJanelas *m_janelas = nullptr;
     THotKeys *m_hotKeys = nullptr;
+    TMontadorMenu *m_montador = nullptr;
+    TTrocaModulo *m_troca = nullptr;
     bool m_jaAtivou = false;
 };
 

@@ -1,10 +1,17 @@
 #include "tfrkelmo.h"
 
 #include "modules/hotkeys.h"
+#include "modules/classeskelmo.h"
 #include "modules/janelas.h"
+#include "modules/montarmenu.h"
+#include "modules/trocamodulo.h"
 #include "saida.h"
 
+#include <QLoggingCategory>
+#include <QMenuBar>
 #include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 // The components the main window delegates to, wired onto its hooks.
 void TfrKelmo::CriaComponentes()
@@ -17,6 +24,23 @@ void TfrKelmo::CriaComponentes()
     hooks.AjustaTelasFilhas = [this] { m_janelas->AjustaTelasFilhas(); };
     hooks.setPosPanelBotoesBarraStatus = [this](QWidget *painel) { m_janelas->setPosPanelBotoesBarraStatus(painel); };
 
+    m_montador = new TMontadorMenu(this);
+    m_troca = new TTrocaModulo(this, m_menuSistemas, m_montador);
+    // Counters the notification poller counts down; a switch resets some of them.
+    m_troca->FExecutaTarefaUsuario = 18000;
+    m_troca->FExecutaCartaoCredito = 54000;
+    m_troca->GetMenuJanela = [this] { hooks.GetMenuJanela(); };
+    m_troca->setCaptionKelmo = [this](const QString &caption, const QString &biblioteca) {
+        setCaptionKelmo(caption, biblioteca);
+    };
+    m_troca->isWallpaperPersonalizado = [] { return isWallpaperPersonalizado(); };
+    connect(m_troca, &TTrocaModulo::atualizaFundo, this, &TfrKelmo::atualizaFundo);
+    connect(m_troca, &TTrocaModulo::getPainelTarefas, this, &TfrKelmo::getPainelTarefas);
+    hooks.CarregaModuloUsuario = [this](int codigoSistema) {
+        m_troca->LoadModuloDoUsuario(codigoSistema);
+        qCInfo(lcStartup) << "Menu do módulo:" << menuBar()->objectName();
+    };
+
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
     hooks.HotKeysRegister = [hot = QPointer<THotKeys>(m_hotKeys)](bool desregistrar) {
@@ -28,4 +52,21 @@ void TfrKelmo::CriaComponentes()
 void TfrKelmo::AtualizaIconeAtalho()
 {
     m_janelas->AtualizaIconeAtalho();
+}
+
+void TfrKelmo::MontaMenuSistema()
+{
+    m_troca->MontaMenuSistema();
+}
+
+bool TfrKelmo::LoadingMenus() const
+{
+    return m_troca->LoadingMenus();
+}
+
+void TfrKelmo::AtualizaFundo()
+{
+    // During a module switch the background is composed once, when the switch ends.
+    if (!m_troca->trava().pedirFundo())
+        emit atualizaFundo();
 }

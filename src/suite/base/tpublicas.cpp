@@ -30,7 +30,8 @@ void mostraNoBotao(QWidget *window, const QString &texto)
 
 QString textoEmpresa()
 {
-    return WP_EMPRESA == 0 ? QString() : QStringLiteral("%1 - %2").arg(WP_EMPRESA).arg(WP_NOMEEMPRESA);
+    return WP_EMPRESA == 0 ? QStringLiteral("Nenhuma empresa selecionada")
+                           : QStringLiteral("%1 - %2").arg(WP_EMPRESA).arg(WP_NOMEEMPRESA);
 }
 } // namespace
 
