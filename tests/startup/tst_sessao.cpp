@@ -132,6 +132,44 @@ private slots:
         QVERIFY(s.eventos().isEmpty());
     }
 
+    // Left alone on the desktop in the evening: two simulated hours pass in a few real seconds.
+    void inatividadeANoiteEncerraCom11()
+    {
+        Sessao s(kAdmin);
+        s.env.insert(QStringLiteral("KELMO_FAKE_NOW"), QStringLiteral("2026-12-16T18:30:00"));
+        s.env.insert(QStringLiteral("KELMO_FAKE_RATE"), QStringLiteral("1200"));
+        s.opts.now = QStringLiteral("2026-12-16T18:30:00");
+        s.launch();
+        QCOMPARE(s.exitCode(), 11);
+        QVERIFY2(s.out.contains(QStringLiteral("Sessão iniciada")), qPrintable(s.out));
+        const QStringList eventos = s.eventos();
+        QCOMPARE(eventos.size(), 1);
+        QVERIFY2(eventos.first().startsWith(QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 11\r")),
+                 qPrintable(eventos.first()));
+        QVERIFY(eventos.first().endsWith(QStringLiteral(" aberto a mais de duas horas sem atividade")));
+        QVERIFY(!eventos.first().contains(QStringLiteral("#SISTEMA#")));
+    }
+
+    // The forced-close timer notices the application server is gone.
+    void servidorParadoEncerraCom12()
+    {
+        Sessao s(kAdmin);
+        s.launch();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT((s.out += QString::fromUtf8(s.shell.readAll())).contains(QStringLiteral("Sessão iniciada")) ||
+                                     s.shell.state() == QProcess::NotRunning,
+                                 60000);
+        s.app.stop();
+        QCOMPARE(s.exitCode(), 12);
+        const QStringList eventos = s.eventos();
+        QCOMPARE(eventos.size(), 1);
+        QVERIFY2(eventos.first().startsWith(QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 12\r")),
+                 qPrintable(eventos.first()));
+        QVERIFY(eventos.first().size() > QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 12\r").size());
+        QVERIFY(s.textos().isEmpty()); // no message is shown
+    }
+
     // A user switch runs the whole session start again, checks and module load included.
     void trocaDeUsuarioRefazASessao()
     {

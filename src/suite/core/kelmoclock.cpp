@@ -1,5 +1,6 @@
 #include "kelmoclock.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <atomic>
 #include <mutex>
@@ -8,6 +9,9 @@ namespace {
 std::mutex g_mutex;
 QDateTime g_fixed;
 bool g_envRead = false;
+// Process tests that need hours to pass let the fixed time run faster than real time.
+double g_rate = 0;
+QElapsedTimer g_desde;
 } // namespace
 
 QDateTime TKelmoClock::now()
@@ -18,8 +22,15 @@ QDateTime TKelmoClock::now()
         const QByteArray fake = qgetenv("KELMO_FAKE_NOW");
         if (!fake.isEmpty())
             g_fixed = QDateTime::fromString(QString::fromLatin1(fake), Qt::ISODate);
+        g_rate = qEnvironmentVariable("KELMO_FAKE_RATE").toDouble();
+        if (g_fixed.isValid() && g_rate > 0)
+            g_desde.start();
     }
-    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+    if (!g_fixed.isValid())
+        return QDateTime::currentDateTime();
+    if (g_desde.isValid())
+        return g_fixed.addMSecs(qint64(double(g_desde.elapsed()) * g_rate));
+    return g_fixed;
 }
 
 void TKelmoClock::setNow(const QDateTime &fixed)
@@ -27,4 +38,5 @@ void TKelmoClock::setNow(const QDateTime &fixed)
     std::lock_guard lock(g_mutex);
     g_envRead = true;
     g_fixed = fixed;
+    g_desde.invalidate();
 }

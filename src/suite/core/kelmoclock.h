@@ -4,7 +4,8 @@
 #include <QDateTime>
 
 // The one clock every date, weekday and hour decision reads. Tests set it directly;
-// process tests set KELMO_FAKE_NOW (ISO 8601) before the process starts.
+// process tests set KELMO_FAKE_NOW (ISO 8601) before the process starts, and KELMO_FAKE_RATE
+// (simulated seconds per real second) when that time must run on.
 class TKelmoClock
 {
 public:
