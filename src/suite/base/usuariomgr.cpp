@@ -38,13 +38,17 @@ bool TUsuarioMGR::SenhaConfere(const QString &hash, const QString &senha)
 QStringList TUsuarioMGR::Privilegios(int codigoUsuario)
 {
     TSQLMgrDoPool mgr;
-    mgr->ComandoSQLParams(QStringLiteral("select distinct pg.BDITEMPRIV from TPRIVILEGIO_GRUPOUSUARIO pg "
+    // Sorted and made unique here: the engine's sort of the wide key column cost several times the
+    // query itself, and the list is read at every module switch.
+    mgr->ComandoSQLParams(QStringLiteral("select pg.BDITEMPRIV from TPRIVILEGIO_GRUPOUSUARIO pg "
                                          "join TGRUPOUSUARIO_USUARIO gu on gu.BDCODGRUPO = pg.BDCODGRUPO "
-                                         "where gu.BDCODUSU = ? order by pg.BDITEMPRIV"),
+                                         "where gu.BDCODUSU = ?"),
                           {codigoUsuario});
     QStringList out;
     for (mgr->First(); !mgr->Eof(); mgr->Next())
         out.append(mgr->FN(QStringLiteral("BDITEMPRIV")).AsString().trimmed());
+    out.sort();
+    out.removeDuplicates();
     return out;
 }
 

@@ -34,6 +34,19 @@ QString TDiretorioPUSH2::GetDiretorioAtual()
     return !pasta.isEmpty() && QFileInfo(pasta).isDir() ? pasta : QString();
 }
 
+namespace {
+// A program that has ended but was not yet reaped by its parent ("zombie") is not running.
+bool encerrado(const QString &arquivoStat)
+{
+    QFile stat(arquivoStat);
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray linha = stat.readAll();
+    const qsizetype fim = linha.lastIndexOf(')'); // the name may hold blanks and parentheses
+    return fim < 0 || fim + 2 >= linha.size() || linha.at(fim + 2) == 'Z' || linha.at(fim + 2) == 'X';
+}
+} // namespace
+
 bool TDiretorioPUSH2::getPushRodando()
 {
     const uid_t eu = getuid();
@@ -47,7 +60,7 @@ bool TDiretorioPUSH2::getPushRodando()
         const QString nome = QString::fromLocal8Bit(comm.readAll()).trimmed();
         if (nome.compare(u"PushZYR", Qt::CaseInsensitive) != 0 && nome.compare(u"PushZYR.exe", Qt::CaseInsensitive) != 0)
             continue;
-        if (QFileInfo(proc.filePath(pid)).ownerId() == eu)
+        if (QFileInfo(proc.filePath(pid)).ownerId() == eu && !encerrado(proc.filePath(pid + QStringLiteral("/stat"))))
             return true;
     }
     return false;
