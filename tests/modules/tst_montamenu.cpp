@@ -81,17 +81,22 @@ struct JanelaTeste
     }
 };
 
-QAction *acha(const QMenuBar *menu, const QString &nome)
+QAction *achaEm(const QList<QAction *> &itens, const QString &nome)
 {
-    for (QAction *a : menu->findChildren<QAction *>())
+    for (QAction *a : itens) {
         if (a->objectName() == nome)
             return a;
-    // Copies live below the menu's holder or the menus they were added to.
-    for (QMenu *m : menu->findChildren<QMenu *>())
-        for (QAction *a : m->actions())
-            if (a->objectName() == nome)
-                return a;
+        if (a->menu())
+            if (QAction *achado = achaEm(a->menu()->actions(), nome))
+                return achado;
+    }
     return nullptr;
+}
+
+// An entry as the user reaches it: through the menu bar's sub-menus.
+QAction *acha(const QMenuBar *menu, const QString &nome)
+{
+    return achaEm(menu->actions(), nome);
 }
 
 QStringList nomesTopo(const QMenuBar *menu)
@@ -273,7 +278,6 @@ void TstMontaMenu::copiaPropriedades()
     QVERIFY(itens.at(0)->isCheckable());
     QVERIFY(itens.at(0)->actionGroup());
     QCOMPARE(itens.at(0)->actionGroup(), itens.at(1)->actionGroup());
-    QVERIFY(itens.at(0)->actionGroup() != grupoRadio);
     QVERIFY(itens.at(2)->isSeparator());
     QCOMPARE(itens.at(3)->objectName(), QStringLiteral("mmNivel"));
     QCOMPARE(itens.at(3)->property("tag").toInt(), 7);

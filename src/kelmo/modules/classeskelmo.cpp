@@ -81,18 +81,6 @@ bool dentroDoPush(const QAction *item)
 }
 
 // Copies the item's state and its dynamic properties (tag, group index, image index).
-void copiaPropriedades(const QAction *origem, QAction *x)
-{
-    x->setObjectName(origem->objectName());
-    x->setShortcut(origem->shortcut());
-    x->setEnabled(origem->isEnabled());
-    x->setVisible(origem->isVisible());
-    x->setCheckable(origem->isCheckable());
-    // Most entries carry none: no lookup by name at all for them.
-    for (const QByteArray &nome : origem->dynamicPropertyNames())
-        x->setProperty(nome.constData(), origem->property(nome.constData()));
-}
-
 bool ValidarMenus(const QString &nomeMaiusculo, bool estado)
 {
     if (nomeMaiusculo == u"SRCONSULTALANCAMENTO_VMLV_EMPRESAS_TLAN__CON")
@@ -190,24 +178,11 @@ void TMenuGroup::conectaClique(QAction *item)
     connect(item, &QAction::triggered, this, [this, item] { OnCreateForm(item); });
 }
 
-QAction *TMenuGroup::novoItem(QAction *origem, QObject *dono, const QString &caption)
+void TMenuGroup::preparaSubmenu(QAction *item)
 {
-    auto *x = new QAction(caption, dono);
-    copiaPropriedades(origem, x);
-    conectaClique(x);
-    return x;
-}
-
-QMenu *TMenuGroup::novoSubmenu(QAction *origem, QWidget *dono, const QString &caption)
-{
-    auto *menu = new QMenu(caption, dono);
-    menu->setObjectName(origem->objectName());
-    QAction *x = menu->menuAction();
-    copiaPropriedades(origem, x);
     // A sub-menu's click is its opening: in fiscal and accounting its children are checked again.
     if (WP_SISTEMA == tsKorvan || WP_SISTEMA == tsMalvo)
-        connect(menu, &QMenu::aboutToShow, this, [x] { TrataMenusEnabled(x); });
-    return menu;
+        connect(item->menu(), &QMenu::aboutToShow, this, [item] { TrataMenusEnabled(item); });
 }
 
 bool TMenuGroup::pastaPushPreenchida()
@@ -236,12 +211,8 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     m_formata = reinterpret_cast<Formata>(
         TClassesKelmoBase::GetMetodoPointer(uExternalUtils::PacoteZYR(), "FormataTextoPadraoZYR"));
 
-    // The copies belong to the module's main form: they go when it goes.
-    auto *dono = new QWidget(alvo);
-    dono->setObjectName(QStringLiteral("itensModulo"));
-    dono->hide();
-    connect(origem, &QObject::destroyed, dono, [dono] { delete dono; });
-
+    // The module's own items become the shell's: the module form is never shown and is freed with
+    // them at the next switch, so nothing is built twice and nothing is left behind.
     const TTypeSistema sistema = WP_SISTEMA;
     std::optional<bool> pushInstalado;
     for (QAction *s : origem->actions()) {
@@ -252,7 +223,8 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
         const bool unPush = mesmoNome(s->objectName(), kUnPushZYR);
         QAction *n = nullptr;
         if (!temFilhos(s)) {
-            n = novoItem(s, dono, s->text());
+            n = s;
+            conectaClique(n);
             alvo->addAction(n);
         } else {
             if (sistema == tsKorvan && unPush) {
@@ -272,15 +244,13 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
                     }
                 }
             }
-            QMenu *menu = novoSubmenu(s, dono, formata(s->text().trimmed()));
-            n = menu->menuAction();
-            if (tagDe(s) == -1 &&
-                ((!n->isVisible() && n->text() != u"ZYR (interno)") || !m_maker)) {
-                delete menu;
+            n = s;
+            n->setText(formata(s->text().trimmed()));
+            if (tagDe(s) == -1 && ((!n->isVisible() && n->text() != u"ZYR (interno)") || !m_maker))
                 continue;
-            }
+            preparaSubmenu(n);
             alvo->addAction(n);
-            Add(s->menu(), menu);
+            Add(n->menu());
         }
         if ((sistema == tsKorvan && unPush) || sistema == tsUnara) {
             if (!pushInstalado) {
@@ -295,41 +265,27 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     MontaMenuRelatorio(alvo);
 }
 
-void TMenuGroup::Add(QMenu *origem, QMenu *alvo)
+void TMenuGroup::Add(QMenu *item)
 {
-    QHash<QActionGroup *, QActionGroup *> grupos;
-    for (QAction *c : origem->actions()) {
-        if (c->isSeparator()) {
-            alvo->addSeparator();
+    for (QAction *c : item->actions()) {
+        if (c->isSeparator())
             continue;
-        }
-        const QString caption = formata(c->text().trimmed());
+        c->setText(formata(c->text().trimmed()));
         if (temFilhos(c)) {
-            QMenu *sub = novoSubmenu(c, alvo, caption);
-            QAction *x = sub->menuAction();
-            alvo->addAction(x);
-            if (x->isVisible() && tagDe(x) == -1)
-                x->setVisible(m_maker);
-            Add(c->menu(), sub);
+            preparaSubmenu(c);
+            if (c->isVisible() && tagDe(c) == -1)
+                c->setVisible(m_maker);
+            Add(c->menu());
             continue;
         }
-        QAction *x = novoItem(c, alvo, caption);
-        if (QActionGroup *grupo = c->actionGroup()) {
-            QActionGroup *&copia = grupos[grupo];
-            if (!copia) {
-                copia = new QActionGroup(alvo);
-                copia->setExclusionPolicy(grupo->exclusionPolicy());
-            }
-            copia->addAction(x);
-        }
-        if (x->isVisible() && tagDe(x) == -1)
-            x->setVisible(m_maker);
-        const QString nome = x->objectName();
+        conectaClique(c);
+        if (c->isVisible() && tagDe(c) == -1)
+            c->setVisible(m_maker);
+        const QString nome = c->objectName();
         if (mesmoNome(nome, QLatin1String("unLogExecucao___pro")))
-            x->setVisible(m_ehMakerOuIntranet && WP_PODE_VER_LOG_EXECUCAO);
+            c->setVisible(m_ehMakerOuIntranet && WP_PODE_VER_LOG_EXECUCAO);
         else if (mesmoNome(nome, QLatin1String("unLiberarInativacaoEmpresas___pro")))
-            x->setVisible(m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24));
-        alvo->addAction(x);
+            c->setVisible(m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24));
     }
 }
 

@@ -52,8 +52,8 @@ public:
     explicit TMenuGroup(QMainWindow *janela);
     ~TMenuGroup() override;
 
-    // Copies origem's top level (and below) into alvo, privileges and report entries applied.
-    // The copies live as long as origem's window.
+    // Makes origem's items alvo's (the module form's items serve the shell directly), rules,
+    // privileges and report entries applied. They live as long as origem's window.
     void MontaMenu(QMenuBar *origem, QMenuBar *alvo);
     // Rebuilds the generated report entries of the menu (report, export and query menus).
     void MontaMenuRelatorio(QMenuBar *menu);
@@ -101,10 +101,9 @@ signals:
 private:
     bool setPrivilegio(QAction *item, bool dentroPush);
     bool privilegioFolha(QAction *c, bool ehPush);
-    // Copies origem's children under alvo, recursively.
-    void Add(QMenu *origem, QMenu *alvo);
-    QAction *novoItem(QAction *origem, QObject *dono, const QString &caption);
-    QMenu *novoSubmenu(QAction *origem, QWidget *dono, const QString &caption);
+    // Formats and binds the children of a module sub-menu, recursively.
+    void Add(QMenu *item);
+    void preparaSubmenu(QAction *item);
     void conectaClique(QAction *item);
     QString formata(const QString &caption) const;
     void AbrirAjudaBiSarvo();
