@@ -1,5 +1,6 @@
 #include "classregistry.h"
 #include "modules/extrasmodulo.h"
+#include "modules/itensmenu.h"
 #include "programfolder.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ QMenuBar *menuDe(QMainWindow *form)
 
 QAction *porLegenda(const QMenuBar *menu, const QString &topo, const QString &legenda)
 {
-    QAction *t = ExtrasModulo::menuTopo(menu, {topo});
+    QAction *t = ItensMenu::menuTopo(menu, {topo});
     if (!t || !t->menu())
         return nullptr;
     for (QAction *a : t->menu()->actions())
@@ -57,11 +58,11 @@ private slots:
         QMenuBar menu;
         menu.addMenu(QStringLiteral("Pr&ocessos"));
         menu.addMenu(QStringLiteral("^Integrações"));
-        QCOMPARE(ExtrasModulo::menuTopo(&menu, {QStringLiteral("&Processos")})->text(), QStringLiteral("Pr&ocessos"));
-        QCOMPARE(ExtrasModulo::menuTopo(&menu, {QStringLiteral("&Integrações"), QStringLiteral("^Integrações")})->text(),
+        QCOMPARE(ItensMenu::menuTopo(&menu, {QStringLiteral("&Processos")})->text(), QStringLiteral("Pr&ocessos"));
+        QCOMPARE(ItensMenu::menuTopo(&menu, {QStringLiteral("&Integrações"), QStringLiteral("^Integrações")})->text(),
                  QStringLiteral("^Integrações"));
-        QVERIFY(!ExtrasModulo::menuTopo(&menu, {QStringLiteral("&Consultas")}));
-        QVERIFY(!ExtrasModulo::menuTopo(nullptr, {QStringLiteral("&Processos")}));
+        QVERIFY(!ItensMenu::menuTopo(&menu, {QStringLiteral("&Consultas")}));
+        QVERIFY(!ItensMenu::menuTopo(nullptr, {QStringLiteral("&Processos")}));
     }
 
     void covidReportsMoveUnderTheCovidProcesses()
@@ -85,7 +86,7 @@ private slots:
         ExtrasModulo::CopiaRelatoriosCovid(menu);
 
         QVERIFY(!relatorios->isVisible());
-        QAction *processos = ExtrasModulo::menuTopo(menu, {QStringLiteral("Pr&ocessos")});
+        QAction *processos = ItensMenu::menuTopo(menu, {QStringLiteral("Pr&ocessos")});
         QMenu *covid = nullptr;
         for (QAction *a : processos->menu()->actions())
             if (a->objectName() == QLatin1String("UNCOVID19"))
@@ -202,7 +203,7 @@ private slots:
     {
         auto form = formFolha();
         QMenuBar *menu = menuDe(form.get());
-        QAction *integracoes = ExtrasModulo::menuTopo(menu, {QStringLiteral("&Integrações")});
+        QAction *integracoes = ItensMenu::menuTopo(menu, {QStringLiteral("&Integrações")});
         QAction *roit = porLegenda(menu, QStringLiteral("&Integrações"), QStringLiteral("Exportação Roit"));
         QAction *sefip = sefipSemMovimento(menu);
         menu->removeAction(integracoes);

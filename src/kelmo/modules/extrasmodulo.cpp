@@ -1,6 +1,7 @@
 #include "extrasmodulo.h"
 
 #include "controlenomesistema.h"
+#include "itensmenu.h"
 #include "menuitens.h"
 
 #include <QAction>
@@ -8,14 +9,9 @@
 #include <QMenuBar>
 
 namespace ExtrasModulo {
-namespace {
-QString normaliza(const QString &legenda)
-{
-    QString t = semAceleradores(legenda);
-    t.remove(QLatin1Char('^'));
-    return t;
-}
+using ItensMenu::menuTopo;
 
+namespace {
 QList<QAction *> filhos(const QAction *item)
 {
     return item && item->menu() ? item->menu()->actions() : QList<QAction *>();
@@ -76,17 +72,6 @@ void copiaFilhos(QMenu *origem, QMenu *destino)
     }
 }
 } // namespace
-
-QAction *menuTopo(const QMenuBar *menu, const QStringList &legendas)
-{
-    if (!menu)
-        return nullptr;
-    for (const QString &legenda : legendas)
-        for (QAction *a : menu->actions())
-            if (normaliza(a->text()).compare(normaliza(legenda), Qt::CaseInsensitive) == 0)
-                return a;
-    return nullptr;
-}
 
 QString chaveForm(const QString &nomeItem)
 {

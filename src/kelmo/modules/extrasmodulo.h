@@ -11,10 +11,6 @@ class QMenuBar;
 // leaves the menu as it is: a module without the menu simply has nothing to adjust.
 namespace ExtrasModulo {
 
-// The top-level item with one of the captions, tried in order; captions are compared without
-// accelerator marks ('&', '^') and without regard to case.
-QAction *menuTopo(const QMenuBar *menu, const QStringList &legendas);
-
 // Payroll: the COVID-19 reports are offered inside the COVID-19 processes, under "Relatórios";
 // the original report sub-menu is hidden.
 void CopiaRelatoriosCovid(QMenuBar *menu);

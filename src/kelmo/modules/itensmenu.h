@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStringList>
+
+#include "menuitens.h"
 
 // Small questions about menu items shared by the menu assembly and the report menus.
 namespace ItensMenu {
@@ -37,6 +40,20 @@ inline void libera(QAction *item)
         delete menu;
     else
         delete item;
+}
+
+// The top-level item with one of the captions, tried in order; captions are compared without
+// accelerator marks ('&', '^'), surrounding blanks and regard to case.
+inline QAction *menuTopo(const QMenuBar *menu, const QStringList &legendas)
+{
+    if (!menu)
+        return nullptr;
+    const auto normaliza = [](const QString &legenda) { return semAceleradores(legenda).remove(u'^').trimmed(); };
+    for (const QString &legenda : legendas)
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && normaliza(a->text()).compare(normaliza(legenda), Qt::CaseInsensitive) == 0)
+                return a;
+    return nullptr;
 }
 
 // The hourglass while menus are rebuilt.

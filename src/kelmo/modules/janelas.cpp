@@ -1,5 +1,7 @@
 #include "janelas.h"
 
+#include "itensmenu.h"
+
 #include "accessors/externalutils.h"
 #include "classregistry.h"
 #include "contatozyr.h"
@@ -52,7 +54,7 @@ QAction *filho(const QList<QAction *> &itens, const QString &legenda)
 
 QMenu *menuDoTopo(const QMenuBar *barra, const QString &legenda)
 {
-    QAction *a = barra ? filho(barra->actions(), legenda) : nullptr;
+    QAction *a = ItensMenu::menuTopo(barra, {legenda});
     return a ? a->menu() : nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "montarmenu.h"
 #include "packagesutil.h"
 #include "programfolder.h"
+#include "sqlcatalog.h"
 #include "sessao.h"
 #include "tpublicas.h"
 #include "tsqlmgr.h"
@@ -45,25 +46,6 @@ Q_LOGGING_CATEGORY(lcTroca, "kelmo.modules", QtWarningMsg)
 
 namespace {
 const QString kLockFerias = QStringLiteral("TIRSO_FERIASEMABERTO");
-
-// Bound form of the holiday-schedule check: companies of the new Tirso Social whose schedule is
-// older than the reference month.
-const QString kSqlEscalaFerias = QStringLiteral(
-    "select first 1 * from tempresas where (Upper(coalesce(bdtirso, 'FALSE')) = ?) and "
-    "(Upper(coalesce(bdexpdinitirso, 'FALSE')) = ?) and "
-    "(Upper(coalesce(bdnovotirsosocial, 'FALSE')) = ?) and "
-    "(coalesce(bdtirsoescala, 0) < ?)");
-
-// Bound form of the privilege check of one form key for one user.
-const QString kSqlPrivilegioForm = QStringLiteral(
-    "select  case when exists(select 1 from TUSUARIO USU, TGRUPOUSUARIO_USUARIO TGUSU  "
-    "join TGRUPOUSUARIO GUSU on (GUSU.BDCODGRUPO = TGUSU.BDCODGRUPO) "
-    "join TPRIVILEGIO_GRUPOUSUARIO PGUSU on (PGUSU.BDCODGRUPO = GUSU.BDCODGRUPO) "
-    "join TPRIVILEGIO PRIV on (PRIV.bditempriv = PGUSU.bditempriv) "
-    "join TPERMISSAO_PRIVILEGIO PPRIV on (PPRIV.BDCODGRUPO = PGUSU.BDCODGRUPO and "
-    "PPRIV.BDITEMPRIV = PRIV.BDITEMPRIV) where USU.BDCODUSU = ? and "
-    "(USU.BDCODUSU = TGUSU.BDCODUSU) and PRIV.BDITEMPRIV containing ?) then TRUE "
-    "else FALSE  end as BDEXIST from RDB$DATABASE");
 
 // Entries of the notification drop-down a switch hides before the module shows its own.
 const QStringList kEntradasRestauradas{
@@ -118,7 +100,7 @@ QString telefoneSuporte()
 bool usuarioTemPrivilegioForm(const QString &chave)
 {
     TSQLMgrDoPool mgr;
-    mgr->ComandoSQLParams(kSqlPrivilegioForm, {WP_CODIGOUSUARIO, chave});
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Modulos::SefipSemMovimento), {WP_CODIGOUSUARIO, chave});
     return mgr->FN(QStringLiteral("BDEXIST")).AsBoolean();
 }
 
@@ -413,11 +395,10 @@ void TTrocaModulo::escalaFeriasTirso()
         return;
     const QDate hoje = TKelmoClock::today();
     const int referencia = hoje.year() * 100 + hoje.month();
-    const QString verdadeiro = QStringLiteral("TRUE");
     bool pendente = false;
     {
         TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(kSqlEscalaFerias, {verdadeiro, verdadeiro, verdadeiro, referencia});
+        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Modulos::EscalaFeriasTirso), {referencia});
         pendente = !mgr->IsEmpty();
     }
     wProcesso = false;

@@ -1,5 +1,7 @@
 #include "regraskelmo.h"
 
+#include "modules/catalogo.h"
+
 #include "controlenomesistema.h"
 
 #include <QLocale>
@@ -87,23 +89,9 @@ QString ServerIPDoTexto(const QString &conteudo)
 
 QString RotinaCargaModulo(int codigoSistema)
 {
-    switch (codigoSistema) {
-    case 2: return QStringLiteral("LoadFolhaPagamento");
-    case 3: return QStringLiteral("LoadEscritaFiscal");
-    case 5: return QStringLiteral("LoadFinanceiro");
-    case 6: return QStringLiteral("LoadPelso");
-    case 7: return QStringLiteral("LoadLaluR");
-    case 8: return QStringLiteral("LoadControles");
-    case 9: return QStringLiteral("LoadOrcamento");
-    case 10: return QStringLiteral("LoadProtocolos");
-    case 11: return QStringLiteral("LoadPushZYR");
-    case 13: return QStringLiteral("LoadTemporizador");
-    case 14: return QStringLiteral("LoadCentralNotificacoes");
-    case 15: return QStringLiteral("LoadGestorImpostos");
-    case 17: return QStringLiteral("LoadPonto");
-    case 18: return QStringLiteral("LoadBI");
-    default: return QStringLiteral("LoadContabilidade");
-    }
+    // Codes without a module of their own (16 among them) load accounting.
+    const TModuloCatalogo *m = TCatalogoModulos::PorCodigo(codigoSistema);
+    return m ? m->rotinaCarga : TCatalogoModulos::PorTipo(tsMalvo)->rotinaCarga;
 }
 
 bool FormatoDataValido(const QString &formatoDataCurta, const QDate &hoje)
