@@ -312,10 +312,8 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
 
     const int codigo = TPublicas::GetSistema(TTypeSistema(GetSistema()));
     qCInfo(lcStartup).noquote() << "Módulo do usuário:" << codigo << RegrasKelmo::RotinaCargaModulo(codigo);
-    if (janela.hooks.CarregaModuloUsuario)
-        janela.hooks.CarregaModuloUsuario(codigo);
-    if (janela.hooks.GetMenuJanela)
-        janela.hooks.GetMenuJanela();
+    janela.CarregaModuloUsuario(codigo);
+    janela.GetMenuJanela();
     janela.setDataSistema();
     janela.trocaModulo()->FExecutaTarefaUsuario = 2;
     janela.FExecutaTarefaWeb = 4;
@@ -334,8 +332,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
         getMigracaoCertificadoPopup(&janela);
         emit janela.getPainelTarefas();
     }
-    if (janela.hooks.setPosPanelBotoesBarraStatus)
-        janela.hooks.setPosPanelBotoesBarraStatus(janela.findChild<QWidget *>(QStringLiteral("pnBotoesBarraStatus")));
+    janela.setPosPanelBotoesBarraStatus();
     emit janela.carregaFundo();
     janela.checkIndicesDuplicados();
     if (WP_TEMPORIZADOR)

@@ -144,8 +144,7 @@ void TfrKelmo::FormCreate()
                 QString::fromUtf8(con.readAll()).toLower().contains(QLatin1String("transacoesautomaticas"));
     }
     TSaidaKelmo::setAntesDeEncerrar([this] {
-        if (hooks.HotKeysRegister)
-            hooks.HotKeysRegister(true);
+        HotKeysRegister(true);
     });
     TUtilForms_ZYR::setMdiArea(m_mdi);
     KelmoHandles::setHandleDaJanela(&FZYR);
@@ -278,8 +277,7 @@ void TfrKelmo::showEvent(QShowEvent *event)
 
 void TfrKelmo::FormShow()
 {
-    if (hooks.HotKeysRegister)
-        hooks.HotKeysRegister(false);
+    HotKeysRegister(false);
     if (FJaEntrouFormShow)
         return;
     FJaEntrouFormShow = true;
@@ -387,10 +385,8 @@ void TfrKelmo::resizeEvent(QResizeEvent *event)
         return;
     AtualizaFundo();
     TPublicas::SetEmpresa(this, WP_EMPRESA, WP_NOMEEMPRESA);
-    if (hooks.setPosPanelBotoesBarraStatus)
-        hooks.setPosPanelBotoesBarraStatus(m_panelBotoesBarraStatus);
-    if (hooks.AjustaTelasFilhas)
-        hooks.AjustaTelasFilhas();
+    setPosPanelBotoesBarraStatus();
+    AjustaTelasFilhas();
     emit redimensionada();
 }
 

@@ -30,17 +30,9 @@ class TVigiaServidor;
 // The kinds of text the status bar shows, each in a panel of its own.
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
 
-// What the main window calls in components wired onto it from outside (module host, window
-// manager, hot keys, selector grid). Unset hooks are skipped.
+// What the main window asks of parts that later work builds. Unset hooks are skipped.
 struct THooksKelmo
 {
-    // The session start's one entry into the module host: loads the user's module by system code.
-    std::function<void(int codigoSistema)> CarregaModuloUsuario;
-    std::function<void()> GetMenuJanela;
-    // true releases, false registers.
-    std::function<void(bool desregistrar)> HotKeysRegister;
-    std::function<void()> AjustaTelasFilhas;
-    std::function<void(QWidget *painel)> setPosPanelBotoesBarraStatus;
     // The module selector grid is on screen.
     std::function<bool()> SeletorVisivel;
 };
@@ -92,6 +84,13 @@ public:
     TTrocaModulo *trocaModulo() const { return m_troca; }
     TMontadorMenu *montadorMenu() const { return m_montador; }
     bool LoadingMenus() const;
+    // The session start's one entry into the module host: loads the user's module by system code.
+    void CarregaModuloUsuario(int codigoSistema);
+    void GetMenuJanela();
+    // true releases the hot keys, false registers them.
+    void HotKeysRegister(bool desregistrar);
+    void AjustaTelasFilhas();
+    void setPosPanelBotoesBarraStatus();
     // Asks for the background to be composed again (deferred while the redraw lock is held).
     void AtualizaFundo();
     QTimer *timer(const QString &nome) const;
@@ -186,7 +185,7 @@ private:
     TVigiaInatividade *m_vigiaInatividade = nullptr;
     TVigiaServidor *m_vigiaServidor = nullptr;
     TGerenciadorJanelas *m_janelas = nullptr;
-    THotKeys *m_hotKeys = nullptr;
+    QPointer<THotKeys> m_hotKeys;
     TMontadorMenu *m_montador = nullptr;
     TTrocaModulo *m_troca = nullptr;
     bool m_jaAtivou = false;

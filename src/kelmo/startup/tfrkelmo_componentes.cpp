@@ -9,44 +9,58 @@
 
 #include <QLoggingCategory>
 #include <QMenuBar>
-#include <QPointer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
-// The components the main window delegates to, wired onto its hooks.
+// The components the main window delegates to.
 void TfrKelmo::CriaComponentes()
 {
     m_janelas = new TGerenciadorJanelas(this, m_mdi);
-    hooks.GetMenuJanela = [this] {
-        m_janelas->GetMenuJanela();
-        m_janelas->GetMenuUtilitarios();
-    };
-    hooks.AjustaTelasFilhas = [this] { m_janelas->AjustaTelasFilhas(); };
-    hooks.setPosPanelBotoesBarraStatus = [this](QWidget *painel) { m_janelas->setPosPanelBotoesBarraStatus(painel); };
 
     m_montador = new TMontadorMenu(this);
     m_troca = new TTrocaModulo(this, m_menuSistemas, m_montador);
     // Counters the notification poller counts down; a switch resets some of them.
     m_troca->FExecutaTarefaUsuario = 18000;
     m_troca->FExecutaCartaoCredito = 54000;
-    m_troca->GetMenuJanela = [this] { hooks.GetMenuJanela(); };
+    m_troca->GetMenuJanela = [this] { GetMenuJanela(); };
     m_troca->setCaptionKelmo = [this](const QString &caption, const QString &biblioteca) {
         setCaptionKelmo(caption, biblioteca);
     };
     m_troca->isWallpaperPersonalizado = [] { return isWallpaperPersonalizado(); };
     connect(m_troca, &TTrocaModulo::atualizaFundo, this, &TfrKelmo::atualizaFundo);
     connect(m_troca, &TTrocaModulo::getPainelTarefas, this, &TfrKelmo::getPainelTarefas);
-    hooks.CarregaModuloUsuario = [this](int codigoSistema) {
-        m_troca->LoadModuloDoUsuario(codigoSistema);
-        qCInfo(lcStartup) << "Menu do módulo:" << menuBar()->objectName();
-    };
 
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
-    hooks.HotKeysRegister = [hot = QPointer<THotKeys>(m_hotKeys)](bool desregistrar) {
-        if (hot)
-            hot->HotKeysRegister(desregistrar);
-    };
+}
+
+void TfrKelmo::CarregaModuloUsuario(int codigoSistema)
+{
+    m_troca->LoadModuloDoUsuario(codigoSistema);
+    qCInfo(lcStartup) << "Menu do módulo:" << menuBar()->objectName();
+}
+
+void TfrKelmo::GetMenuJanela()
+{
+    m_janelas->GetMenuJanela();
+    m_janelas->GetMenuUtilitarios();
+}
+
+void TfrKelmo::HotKeysRegister(bool desregistrar)
+{
+    // Also reached from the exit routine, possibly while the window is being torn down.
+    if (m_hotKeys)
+        m_hotKeys->HotKeysRegister(desregistrar);
+}
+
+void TfrKelmo::AjustaTelasFilhas()
+{
+    m_janelas->AjustaTelasFilhas();
+}
+
+void TfrKelmo::setPosPanelBotoesBarraStatus()
+{
+    m_janelas->setPosPanelBotoesBarraStatus(m_panelBotoesBarraStatus);
 }
 
 void TfrKelmo::AtualizaIconeAtalho()
