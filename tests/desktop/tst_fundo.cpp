@@ -61,8 +61,8 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(QDir().mkpath(programa() + QStringLiteral("/dll")));
-        QVERIFY(QFile::copy(ServerProcess::distFile(QStringLiteral("dll/wallpaper.rcc")),
-                            programa() + QStringLiteral("/dll/wallpaper.rcc")));
+        for (const char *bundle : {"dll/wallpaper.rcc", "dll/DllPadroes.rcc"})
+            QVERIFY(QFile::copy(ServerProcess::distFile(QLatin1String(bundle)), programa() + QLatin1Char('/') + QLatin1String(bundle)));
         TProgramFolder::setPath(programa());
         AppServerOptions options;
         options.wallpapers = ServerProcess::distFile(QStringLiteral("wallpapers"));
@@ -225,6 +225,27 @@ private slots:
         QVERIFY(!WP_WALLPAPER_TVZYR && mostrou);
         QVERIFY(banner(janela)->isVisible());
         QCOMPARE(QDir(programa()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void biAssistantFollowsTheModule()
+    {
+        TfrKelmo janela;
+        mostra(janela);
+        TFundoKelmo *fundo = janela.fundoKelmo();
+        WP_SISTEMA = tsNimra;
+        fundo->AtualizaImagemBranoBI();
+        QVERIFY(!janela.findChild<QLabel *>(QStringLiteral("FImagemBranoBI")));
+        WP_SISTEMA = tsBI;
+        fundo->AtualizaImagemBranoBI();
+        auto *brano = janela.findChild<QLabel *>(QStringLiteral("FImagemBranoBI"));
+        QVERIFY(brano && brano->isVisible());
+        const QRect mdi = janela.mdiArea()->geometry();
+        QCOMPARE(brano->geometry().right(), mdi.right() - 24 - 1);
+        QCOMPARE(brano->geometry().bottom(), mdi.bottom() - 24 - 1);
+        WP_SISTEMA = tsNimra;
+        fundo->AtualizaImagemBranoBI();
+        QVERIFY(!brano->isVisible());
+        WP_SISTEMA = tsKelmo;
     }
 
     void backgroundKeepsItsProportions()

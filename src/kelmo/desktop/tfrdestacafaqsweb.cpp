@@ -78,6 +78,7 @@ TfrDestacaFAQsWeb::TfrDestacaFAQsWeb(QWidget *parent) : QDialog(parent)
     edORDEM->setObjectName(QStringLiteral("edORDEM"));
     edORDEM->setRange(1, 4);
     edORDEM->setValue(1);
+    edORDEM->setFixedWidth(60);
     edFAQID = new QLineEdit(this);
     edFAQID->setObjectName(QStringLiteral("edFAQID"));
     edFAQID->setMaxLength(8);
@@ -91,6 +92,7 @@ TfrDestacaFAQsWeb::TfrDestacaFAQsWeb(QWidget *parent) : QDialog(parent)
     for (QDateEdit *d : {edDATAINI, edDATAFIM}) {
         d->setDisplayFormat(kFormatoData);
         d->setCalendarPopup(true);
+        d->setFixedWidth(130);
     }
     lbInfoFaq = new QLabel(
         QStringLiteral("O FAQ ficará destacado em vermelho somente na pré visualização para o usuário que está fixando "
@@ -141,8 +143,13 @@ TfrDestacaFAQsWeb::TfrDestacaFAQsWeb(QWidget *parent) : QDialog(parent)
     esquerda->addLayout(botoes);
     esquerda->addWidget(lbInfoFaq);
     esquerda->addStretch();
+    // A fixed column, so the note shown by the preview does not push the tree aside.
+    auto *coluna = new QWidget(this);
+    coluna->setFixedWidth(400);
+    coluna->setLayout(esquerda);
+    esquerda->setContentsMargins(0, 0, 0, 0);
     auto *grade = new QHBoxLayout(this);
-    grade->addLayout(esquerda, 0);
+    grade->addWidget(coluna, 0);
     grade->addWidget(tvFAQsDestacados, 1);
 
     connect(edCODSIS, &QLineEdit::editingFinished, this, &TfrDestacaFAQsWeb::edCODSISAfterSearch);
@@ -172,6 +179,7 @@ void TfrDestacaFAQsWeb::showEvent(QShowEvent *event)
 {
     FIdSelecionado = 0;
     QDialog::showEvent(event);
+    edCODSIS->setFocus();
 }
 
 int TfrDestacaFAQsWeb::getSistemaSelecionado() const
