@@ -8,12 +8,74 @@
 #include "sessao.h"
 #include "wallpaper.h"
 
+#include <httplib.h>
+#include <sys/resource.h>
+#include <thread>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QtTest>
+
+namespace {
+// An application server that answers the wallpaper checks properly and then lies about, or drops,
+// the picture itself.
+class ServidorMentiroso
+{
+public:
+    enum Modo { Gigante, CaiNoMeio, ContagemMaior };
+
+    explicit ServidorMentiroso(Modo modo) : m_modo(modo)
+    {
+        m_server.Post(R"(/datasnap/rest/(\w+)/(\w+))", [this](const httplib::Request &req, httplib::Response &res) {
+            const std::string metodo = req.matches[2].str();
+            std::string resultado = "null";
+            if (metodo == "WallpaperUpdate")
+                resultado = "\"2026-12-16T10:00:00.000\"";
+            else if (metodo == "WallpaperPos")
+                resultado = "1";
+            else if (metodo == "WallpaperHash")
+                resultado = "\"novo\"";
+            else if (metodo == "Wallpaper" && m_modo == Gigante)
+                resultado = "[\"137,80,78,71\", 2147483647, \"x.png\"]";
+            else if (metodo == "Wallpaper" && m_modo == ContagemMaior)
+                resultado = "[\"137,80,78,71\", 8, \"x.png\"]";
+            if (metodo == "Wallpaper" && m_modo == CaiNoMeio) {
+                // Promises a long reply, sends its first bytes and hangs up.
+                res.set_content_provider(1 << 20, "application/json",
+                                         [](size_t offset, size_t, httplib::DataSink &sink) {
+                                             if (offset > 0)
+                                                 return false;
+                                             const std::string inicio = "{\"result\": [\"137,80,78,71,13,10,26,10,";
+                                             sink.write(inicio.data(), inicio.size());
+                                             return true;
+                                         });
+                return;
+            }
+            res.set_content("{\"result\": " + resultado + "}", "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~ServidorMentiroso()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+private:
+    Modo m_modo;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(ServidorMentiroso::Modo)
 
 // The server wallpaper kept in step with a running kelmo-appserver, and the built-in backgrounds.
 class TstWallpaper : public QObject
@@ -231,6 +293,35 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não sincronizado")));
         QVERIFY(!LoadWallpaper(1920, 1080, false, 0, &img, false));
         QCOMPARE(img, antes);
+    }
+
+    void lyingOrDyingServerLeavesThePicture_data()
+    {
+        QTest::addColumn<ServidorMentiroso::Modo>("modo");
+        QTest::addColumn<bool>("resultado");
+        QTest::newRow("2^31 bytes announced") << ServidorMentiroso::Gigante << true;
+        QTest::newRow("count larger than the bytes") << ServidorMentiroso::ContagemMaior << true;
+        QTest::newRow("dies mid-download") << ServidorMentiroso::CaiNoMeio << false;
+    }
+    void lyingOrDyingServerLeavesThePicture()
+    {
+        QFETCH(ServidorMentiroso::Modo, modo);
+        QFETCH(bool, resultado);
+        ServidorMentiroso servidor(modo);
+        dmZYRConnection().setServidor(servidor.endereco());
+        const auto volta = qScopeGuard([this] { dmZYRConnection().setServidor(m_server.address()); });
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        const QImage antes = img;
+        wpWallpaperHash = QStringLiteral("antigo");
+        wpBrasaoPosition = 1;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ignorado|não sincronizado")));
+        // The position did not change: the answer decides the result.
+        QCOMPARE(LoadWallpaper(1920, 1080, false, 0, &img, false), resultado);
+        QCOMPARE(img, antes);
+        rusage uso{};
+        getrusage(RUSAGE_SELF, &uso);
+        QVERIFY2(uso.ru_maxrss < 512 * 1024, qPrintable(QStringLiteral("pico de %1 KiB").arg(uso.ru_maxrss)));
     }
 
     void staffGetTheDiagnosticFile()
