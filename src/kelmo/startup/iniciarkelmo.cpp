@@ -49,6 +49,7 @@ void ProgressoSplash(int percent)
     if (gauge->value() < percent)
         gauge->setValue(percent);
     g_splash->repaint();
+    TPassosProgresso::DeixaPintar();
 }
 
 void AtualizaImagemSplash()

@@ -126,6 +126,12 @@ public:
     void AlterarWin32PrioritySeparation();
     void pApagaPastasCache();
 
+    // The application lost the focus: the active screen's own deactivation handler, an invokable
+    // FormDeactivate(QObject *sender), runs with the screen as sender.
+    void EventsKelmoDeactivate();
+    // The screen (the window alone where there is no screen to grab) saved as a picture.
+    bool SalvaCaptura(const QString &arquivo);
+
     void barra_loginClick();
     void barra_desligarClick();
     void barra_empresasClick();
