@@ -7,6 +7,9 @@
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "alertasaudediscodlg.h"
+#include "applicationevents.h"
+#include "faults/rastreioexcecoes.h"
+#include "faults/tratadorglobal.h"
 #include "exceptiontrace.h"
 #include "inatividade.h"
 #include "gravalog.h"
@@ -173,6 +176,7 @@ void TfrKelmo::FormCreate()
     WP_EXTRAINFOMONITOR = new TExtraInfoMonitor;
     qApp->installEventFilter(this);
     TExceptionTrace::setEnabled(true);
+    TJCLExceptLogger_ZYR::startCustomExceptTracking();
 }
 
 void TfrKelmo::FormCreateProtegido()
@@ -193,6 +197,7 @@ void TfrKelmo::FormCreateProtegido()
     const QSettings ver(TProgramFolder::file(QStringLiteral("kelmo.ver")), QSettings::IniFormat);
     FVersaoKelmo = ver.value(QStringLiteral("Version/Version")).toString();
     FVersaoBranch = RegrasKelmo::BranchArmazenado(ver.value(QStringLiteral("Version/Branch")).toString());
+    TApplicationEvents::setOnException([](QObject *sender, const std::exception_ptr &e) { EventsKelmoException(sender, e); });
 
     // Before the first start the configuration dialog comes later; there is no server to ask yet.
     if (existeConfiguracao()) {
