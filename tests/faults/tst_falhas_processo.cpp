@@ -73,27 +73,45 @@ private slots:
         QTest::addColumn<int>("codigo");
         QTest::addColumn<QString>("linha");
         QTest::addColumn<QStringList>("caixas");
+        QTest::addColumn<QStringList>("argumentos");
 
         const QString perdeu = QStringLiteral(" perdeu conexão com o servidor de aplicação e será encerrado.");
         QTest::newRow("conexão encerrada: 1")
             << "sessao|excecao|Read failed: Connection Closed Gracefully." << "" << 1
             << "KELMO.EXE foi encerrado\r\rExitCode 1\rO " + kNome + perdeu
-            << QStringList{QStringLiteral("Informação|O ") + kNome + perdeu};
+            << QStringList{QStringLiteral("Informação|O ") + kNome + perdeu} << QStringList();
         const QString socket = QString(c_msg__SocketErro_10060).replace(QStringLiteral("#SISTEMA#"), kNome);
         QTest::newRow("servidor fora numa chamada: 2")
             << "sessao|socket|" << "Detalhes" << 2 << "KELMO.EXE foi encerrado\r\rExitCode 2\r" + socket
             << QStringList{QStringLiteral("Informação|") + socket + QStringLiteral("\r\n"),
-                           QStringLiteral("Informação|Erro original: EIdSocketError: ")};
+                           QStringLiteral("Informação|Erro original: EIdSocketError: ")}
+            << QStringList();
         const QString gerenciador = QStringLiteral("O GerenciadorZYR não está aberto no servidor de aplicação. Você deve "
                                                    "mantê-lo aberto para poder entrar no ") + kNome + QLatin1Char('.');
         QTest::newRow("credenciais recusadas: 3")
             << "sessao|excecao|Authentication manager rejected user credentials" << "" << 3
             << "KELMO.EXE foi encerrado\r\rExitCode 3\r" + gerenciador
-            << QStringList{QStringLiteral("Informação|") + gerenciador};
+            << QStringList{QStringLiteral("Informação|Exceção: Exception - Authentication manager rejected user "
+                                          "credentials\r\n"),
+                           QStringLiteral("Informação|") + gerenciador}
+            << QStringList{QStringLiteral("/showexcept")};
         QTest::newRow("antes da janela principal: 10")
             << "splash|excecao|Falha ao desenhar o splash" << "" << 10 << QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 10\r")
             << QStringList{QStringLiteral("Informação|Houve um erro ao inicializar o sistema (TfrKelmo.Create) e "
-                                          "portanto este será finalizado.\rErro: Falha ao desenhar o splash")};
+                                          "portanto este será finalizado.\rErro: Falha ao desenhar o splash")}
+            << QStringList();
+        // The user is told the system closes: it does.
+        QTest::newRow("rede externa: 13")
+            << "sessao|excecao|External exception C0000006" << "" << 13
+            << QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 13\rExternal exception C0000006")
+            << QStringList{QStringLiteral("Informação|Houve um problema na rede e o ") + kNome +
+                           QStringLiteral(" perdeu a conexão com o servidor, o sistema será encerrado.")}
+            << QStringList();
+        QTest::newRow("erro de rede no relatório: 13")
+            << "sessao|excecao|Operating system network error at address 0040" << "" << 13
+            << QStringLiteral("KELMO.EXE foi encerrado\r\rExitCode 13\rOperating system network error at address 0040")
+            << QStringList{QStringLiteral("Erro|Monitoramento ZYR!\r\rOcorreu um problema no sistema devido a SUA REDE.")}
+            << QStringList();
     }
     void saidasNumeradas()
     {
@@ -102,7 +120,9 @@ private slots:
         QFETCH(int, codigo);
         QFETCH(QString, linha);
         QFETCH(QStringList, caixas);
+        QFETCH(QStringList, argumentos);
         ShellQueFalha s(falha, respostas);
+        s.args = argumentos;
         s.launch();
         QCOMPARE(s.exitCode(), codigo);
         QCOMPARE(s.eventos(), QStringList{linha});

@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,6 +75,9 @@ TfrMonitoraErros::TfrMonitoraErros(QWidget *parent)
     btEnviar->setObjectName(QStringLiteral("btEnviar"));
     connect(btEnviar, &QPushButton::clicked, this, &TfrMonitoraErros::btEnviarClick);
     layout->addWidget(btEnviar);
+
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 }
 
 const QStringList &TfrMonitoraErros::LinhasIniciais()
