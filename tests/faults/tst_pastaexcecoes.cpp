@@ -107,6 +107,19 @@ private slots:
         QVERIFY(!QDir(excecoes()).exists());
     }
 
+    void debugZyrLigaOModoDesenvolvedor()
+    {
+        QFile debug(m_dir.filePath(QStringLiteral("debug.zyr")));
+        QVERIFY(debug.open(QIODevice::WriteOnly));
+        debug.close();
+        lancaEPega<EConvertError>(QStringLiteral("com debug.zyr"));
+        debug.remove();
+        lancaEPega<EScript>(QStringLiteral("sem debug.zyr"));
+        const QStringList nomes = arquivos(excecoes());
+        QCOMPARE(nomes.size(), 1);
+        QVERIFY(nomes.first().contains(QStringLiteral("EConvertError")));
+    }
+
     void modoDesenvolvedorUmArquivoPorExcecaoMesmoTratada()
     {
         qputenv("DEBUGZYR", "1");
