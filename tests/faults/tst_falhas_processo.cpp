@@ -157,7 +157,7 @@ private slots:
         const QByteArray corpo = QByteArray::fromBase64(texto.mid(i, texto.indexOf("--", i) - i));
         QVERIFY2(corpo.contains("\r\nErro: Access violation at address 00007F3A in module 'LibFiscal.so'."), corpo.constData());
         QVERIFY(corpo.contains("Esta situacao acontece em todos os terminais? Nao respondido"));
-        QVERIFY(texto.contains("filename=\"AV.jpg\"") || !QFile::exists(s.pf.file(QStringLiteral("AV.jpg"))));
+        QVERIFY(texto.contains("Content-Disposition: attachment; filename=\"AV.jpg\""));
         // Both violations in the same second of the test clock: one file, holding the later.
         const QStringList excecoes = s.pasta(QStringLiteral("excecoes"));
         const QStringList violacoes = excecoes.filter(QStringLiteral("EAccessViolation20261216100000"));

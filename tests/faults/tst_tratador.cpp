@@ -198,6 +198,11 @@ private slots:
         QVERIFY(corpo.contains("\r\nCall Stack:"));
         QVERIFY(!corpo.contains("Observacao digitada"));
         QVERIFY(mail(mails().first()).contains("LogA%C3%A7%C3%B5es.json"));
+        // The screen as it was, small: an 8-bit picture saved as a JPEG beside the program.
+        QFile av(m_programa.filePath(QStringLiteral("AV.jpg")));
+        QVERIFY(av.open(QIODevice::ReadOnly));
+        QVERIFY(av.read(3) == QByteArray("\xff\xd8\xff"));
+        QVERIFY(mail(mails().first()).contains("Content-Disposition: attachment; filename=\"AV.jpg\""));
     }
 
     void mesmaMensagemSoUmaVezEmCincoMinutos()
