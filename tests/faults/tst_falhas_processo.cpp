@@ -86,6 +86,11 @@ private slots:
             << QStringList{QStringLiteral("Informação|") + socket + QStringLiteral("\r\n"),
                            QStringLiteral("Informação|Erro original: EIdSocketError: ")}
             << QStringList();
+        QTest::newRow("conexão nula: 2")
+            << "sessao|excecao|Connection cannot be nil.  Make sure the connection has been opened." << "OK" << 2
+            << "KELMO.EXE foi encerrado\r\rExitCode 2\r" + socket
+            << QStringList{QStringLiteral("Informação|") + socket + QStringLiteral("\r\nConnection cannot be nil.")}
+            << QStringList();
         const QString gerenciador = QStringLiteral("O GerenciadorZYR não está aberto no servidor de aplicação. Você deve "
                                                    "mantê-lo aberto para poder entrar no ") + kNome + QLatin1Char('.');
         QTest::newRow("credenciais recusadas: 3")
