@@ -1,3 +1,4 @@
+#include "aplicacao.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--zyrappclose") == 0)
             return fechaTodos(argc, argv);
 
-    QApplication app(argc, argv);
+    TAplicacaoKelmo app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));
 

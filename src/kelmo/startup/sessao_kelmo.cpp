@@ -1,5 +1,8 @@
 #include "sessao_kelmo.h"
 
+#include "faults/monitoramento.h"
+#include "faults/sinaisfatais.h"
+
 #include "accessors/externalutils.h"
 #include "avisoclientes.h"
 #include "classregistry.h"
@@ -320,6 +323,8 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     UserNameMAP = init->UserNameMAP;
     const qsizetype traco = init->NomClienteMAP.indexOf(QStringLiteral("- "));
     NomClienteMAP = (traco < 0 ? init->NomClienteMAP : init->NomClienteMAP.mid(traco + 2)).trimmed();
+    TMonitoramentoZYR::Usuario = UserNameMAP;
+    TSinaisFatais::AtualizaContexto();
 
     TWindowMenu_ZYR::instancia()->setListaNumerada(
         RegrasKelmo::TrocaMenuJanela(WP_PERSONALIZACAO_CODIGO, TKelmoClock::today()));

@@ -8,6 +8,9 @@
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "alertasaudediscodlg.h"
+#include "applicationevents.h"
+#include "faults/rastreioexcecoes.h"
+#include "faults/tratadorglobal.h"
 #include "exceptiontrace.h"
 #include "inatividade.h"
 #include "gravalog.h"
@@ -180,6 +183,7 @@ void TfrKelmo::FormCreate()
     });
     qApp->installEventFilter(this);
     TExceptionTrace::setEnabled(true);
+    TJCLExceptLogger_ZYR::startCustomExceptTracking();
 }
 
 void TfrKelmo::FormCreateProtegido()
@@ -200,6 +204,7 @@ void TfrKelmo::FormCreateProtegido()
     const QSettings ver(TProgramFolder::file(QStringLiteral("kelmo.ver")), QSettings::IniFormat);
     FVersaoKelmo = ver.value(QStringLiteral("Version/Version")).toString();
     FVersaoBranch = RegrasKelmo::BranchArmazenado(ver.value(QStringLiteral("Version/Branch")).toString());
+    TApplicationEvents::setOnException([](QObject *sender, const std::exception_ptr &e) { EventsKelmoException(sender, e); });
 
     // Before the first start the configuration dialog comes later; there is no server to ask yet.
     if (existeConfiguracao()) {

@@ -104,7 +104,7 @@ public:
     void LoadSenhaUsuario();
 
     // Ends the process (code 10) after the start-up error report.
-    [[noreturn]] void ShowErroInicializa(const QString &mensagem, const QString &rotina);
+    [[noreturn]] static void ShowErroInicializa(const QString &mensagem, const QString &rotina);
     void setCaptionKelmo(const QString &caption, const QString &biblioteca);
     QString getVersaoKelmo() const;
     void setDataSistema();
