@@ -28,8 +28,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
-QString wpWallpaperPersonalizado;
-
 namespace {
 QPointer<QWidget> g_splash;
 QLockFile *g_mutex = nullptr;

@@ -1,5 +1,7 @@
 #include "tfrkelmo.h"
 
+#include "desktop/wallpaper.h"
+
 #include "accessors/externalutils.h"
 #include "appclose.h"
 #include "atividade.h"
@@ -63,8 +65,6 @@ Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup", QtWarningMsg)
 
 TfrKelmo *frKelmo = nullptr;
 QString FVersaoKelmo;
-int wpKelmoTipo = 0;
-int wpKelmoBrasao = 0;
 bool FTransacoesAutomaticasLigadoMsg = false;
 extern QString wpWallpaperPersonalizado;
 
@@ -626,18 +626,15 @@ void TfrKelmo::barra_calendariorefresh1Click()
 
 QString TfrKelmo::arquivoWallpaperPersonalizado()
 {
-    return TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt"));
+    return ::arquivoWallpaperPersonalizado();
 }
 
 bool TfrKelmo::isWallpaperPersonalizado()
 {
-    return ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) && QFile::exists(arquivoWallpaperPersonalizado());
+    return ::isWallpaperPersonalizado();
 }
 
 QString TfrKelmo::getWallpaperPersonalizado()
 {
-    QFile f(arquivoWallpaperPersonalizado());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed().toUpper();
+    return ::getWallpaperPersonalizado();
 }

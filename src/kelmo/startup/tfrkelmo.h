@@ -26,6 +26,8 @@ class TMontadorMenu;
 class TTrocaModulo;
 class TVigiaInatividade;
 class TVigiaServidor;
+class TFundoKelmo;
+class TFAQsDesktop;
 
 // The kinds of text the status bar shows, each in a panel of its own.
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
@@ -83,6 +85,9 @@ public:
     // The module host: switching, load routines, the redraw lock and the polling counters it resets.
     TTrocaModulo *trocaModulo() const { return m_troca; }
     TMontadorMenu *montadorMenu() const { return m_montador; }
+    // The desktop: background composition and the highlighted FAQs.
+    TFundoKelmo *fundoKelmo() const { return m_fundo; }
+    TFAQsDesktop *faqsDesktop() const { return m_faqs; }
     bool LoadingMenus() const;
     // The session start's one entry into the module host: loads the user's module by system code.
     void CarregaModuloUsuario(int codigoSistema);
@@ -194,6 +199,8 @@ private:
     QPointer<THotKeys> m_hotKeys;
     TMontadorMenu *m_montador = nullptr;
     TTrocaModulo *m_troca = nullptr;
+    TFundoKelmo *m_fundo = nullptr;
+    TFAQsDesktop *m_faqs = nullptr;
     bool m_jaAtivou = false;
 };
 
