@@ -1,11 +1,14 @@
 // The screen search in the real main window: Ctrl+Shift, typed text, arrow keys and Enter open a
 // payroll screen while accounting is the module, switching modules first.
 #include "classregistry.h"
+#include "controlafavoritos.h"
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "handles.h"
 #include "kelmoclock.h"
 #include "modules/classeskelmo.h"
+#include "modules/trocamodulo.h"
+#include "navigation/favoritolistboxform.h"
 #include "navigation/selecionamenu.h"
 #include "programfolder.h"
 #include "sessao.h"
@@ -19,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QtTest>
 
 class TstPesquisaShell : public QObject
@@ -93,6 +97,44 @@ private slots:
         QVERIFY(janela.isEnabled());
         janela.FechaTelas();
         janela.HotKeysRegister(true);
+    }
+
+    // A favourite of payroll, double-clicked in the popup of the tool bar's button while
+    // accounting is the module.
+    void abreFavoritoDeOutroModulo()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        LimpaSessaoUsuario();
+        TPublicas::SetCodigoUsuario(2);
+        TPublicas::setPersonalizacao();
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        janela.CarregaModuloUsuario(4);
+        emit janela.criaFavoritos();
+        TControlaFavoritos::Instancia()->AtualizarFavoritos();
+        QTest::mouseClick(janela.botao(QStringLiteral("barra_favorito")), Qt::LeftButton);
+        auto *popup = janela.findChild<TFavoritoListBoxForm *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isActiveWindow());
+        QListWidget *lb = popup->ListBox();
+        int linha = -1;
+        for (int i = 0; i < lb->count(); ++i)
+            if (lb->item(i)->data(TFavoritoListBoxForm::PapelClasseTela).toString() == QLatin1String("TfrCadTrabalhador"))
+                linha = i;
+        QVERIFY(linha > 0);
+        const QPoint p = lb->viewport()->mapTo(popup, lb->visualItemRect(lb->item(linha)).center());
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(popup->windowHandle(), Qt::LeftButton, {}, p);
+        QCOMPARE(int(WP_SISTEMA), int(tsNimra));
+        bool aberta = false;
+        for (QMdiSubWindow *sub : janela.mdiArea()->subWindowList())
+            aberta = aberta || (sub->widget() && sub->widget()->objectName() == QLatin1String("frCadTrabalhador"));
+        QVERIFY(aberta);
+        QVERIFY(!janela.trocaModulo()->trava().Travado()); // the redraw lock was given back
+        janela.FechaTelas();
     }
 };
 

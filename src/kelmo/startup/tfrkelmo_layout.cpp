@@ -2,6 +2,7 @@
 #include "tfrkelmo.h"
 
 #include "modules/menusistemas.h"
+#include "navigation/favoritolistboxform.h"
 #include "navigation/selecionamenu.h"
 #include "resourcebundle.h"
 
@@ -268,4 +269,5 @@ void TfrKelmo::CriaControles()
     connect(refresh, &QToolButton::clicked, this, &TfrKelmo::barra_calendariorefresh1Click);
     connect(botao(QStringLiteral("barra_pesquisa")), &QToolButton::clicked, this,
             [this] { TfrSelecionaMenu::barra_pesquisaClick(this); });
+    connect(this, &TfrKelmo::criaFavoritos, this, [this] { TFavoritosKelmo::CriaNaJanela(this); });
 }
