@@ -76,6 +76,10 @@ CREATE TABLE TMENU (
 );
 CREATE INDEX IX_TMENU_BDCODSIS ON TMENU (BDCODSIS);
 
+/* Moves on with every change to the menu tables, so a copy of them kept in memory (the screen
+   search's) knows when to read them again. */
+CREATE SEQUENCE GEN_MENUS_VERSAO;
+
 /* Report generator repository. BDCHAVEZYR is the maker's key, 0 for a report of the office's own.
    BDTIPO: 0 report, 1 export, 4 query. BDPASTA: folder path, parts separated by '\'. */
 CREATE TABLE TREPOSITORIO (
@@ -86,6 +90,24 @@ CREATE TABLE TREPOSITORIO (
     BDPASTA     VARCHAR(500),
     BDNOMEREP   VARCHAR(200) NOT NULL
 );
+
+SET TERM ^ ;
+CREATE TRIGGER TMENU_VERSAO FOR TMENU AFTER INSERT OR UPDATE OR DELETE AS
+DECLARE V BIGINT;
+BEGIN
+    V = GEN_ID(GEN_MENUS_VERSAO, 1);
+END^
+CREATE TRIGGER TSISTEMA_VERSAO FOR TSISTEMA AFTER INSERT OR UPDATE OR DELETE AS
+DECLARE V BIGINT;
+BEGIN
+    V = GEN_ID(GEN_MENUS_VERSAO, 1);
+END^
+CREATE TRIGGER TREPOSITORIO_VERSAO FOR TREPOSITORIO AFTER INSERT OR UPDATE OR DELETE AS
+DECLARE V BIGINT;
+BEGIN
+    V = GEN_ID(GEN_MENUS_VERSAO, 1);
+END^
+SET TERM ; ^
 
 /* ---- Companies ---- */
 

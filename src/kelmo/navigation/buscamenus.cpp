@@ -122,18 +122,12 @@ QString TIndiceMenus::Maiusculas(const QString &texto)
 }
 
 namespace {
-// Changes whenever a row of the three tables is added, removed or altered.
+// Moves on with every change to the three tables (a sequence their triggers advance).
 QString assinaturaTabelas()
 {
     TSQLMGR q;
-    q.ComandoSQL(QStringLiteral(
-        "select (select count(*) || ':' || coalesce(max(bdcodmenu), 0) || ':' || coalesce(sum(mod(hash("
-        "bdmenuitem || '|' || coalesce(bdmenudir, '') || '|' || bdmenuname || '|' || coalesce(bdcodsis, -1) || '|' "
-        "|| coalesce(bdtag, 0)), 1000000007)), 0) from tmenu) || ';' || (select count(*) || ':' || "
-        "coalesce(sum(mod(hash(bdcodsis || '|' || bddescsis || '|' || coalesce(bdordemzyr, -1)), 1000000007)), 0) "
-        "from tsistema) || ';' || (select count(*) || ':' || coalesce(sum(mod(hash(bdcodrep || '|' || bdchavezyr), "
-        "1000000007)), 0) from trepositorio) as assinatura from rdb$database"));
-    return q.FN(QStringLiteral("ASSINATURA")).AsString();
+    q.ComandoSQL(QStringLiteral("select gen_id(GEN_MENUS_VERSAO, 0) as VERSAO from rdb$database"));
+    return q.FN(QStringLiteral("VERSAO")).AsString();
 }
 } // namespace
 
