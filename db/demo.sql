@@ -33,6 +33,17 @@ INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('NotificaPartIncons', 2);
 INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('NotificaNotasIncons', 0);
 INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('ArquivamentoContabilTerminado', 1);
 INSERT INTO TTHREAD (BDPARAM, BDVALORINT, BDVALORSTR) VALUES ('NotificaAtendWeb', 0, '15/12/2026 16:42:10');
+/* Queues the notifications drop-down shows as pending: two certificates expiring, documents waiting
+   in both Unara integrations, an eSocial batch, Tirso Social imports, Quilda processes, finance
+   e-mails due and a fiscal dashboard export. */
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('getPossuiCertificadosVencendoOuVencidos', 2);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetNotaUnara', 3);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetArquivosUnaraDirect', 5);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetEventoseSocialProc', 1);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetArquivosImpTirso', 1);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetProcessandoQuilda', 1);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetEmailFinanceiroVencendo', 1);
+INSERT INTO TTHREAD (BDPARAM, BDVALORINT) VALUES ('GetExportacoesDashboard', 1);
 
 INSERT INTO TPROXY (BDHOST, BDPORTA, BDUSERNAME, BDPASSWORD, BDUSAPROXY)
     VALUES ('proxy.horizonte.local', 3128, NULL, NULL, 'FALSE');

@@ -1,4 +1,5 @@
 #include "sessao_kelmo.h"
+#include "notifications/vigiatarefas.h"
 
 #include "accessors/externalutils.h"
 #include "avisoclientes.h"
@@ -316,8 +317,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     janela.GetMenuJanela();
     janela.setDataSistema();
     janela.trocaModulo()->FExecutaTarefaUsuario = 2;
-    janela.FExecutaTarefaWeb = 4;
-    janela.FExecutaNovaVersao = 6;
+    janela.vigiaTarefas()->IniciaSessao();
 
     AbreNotasDaVersao();
 

@@ -24,6 +24,8 @@ class TGerenciadorJanelas;
 class THotKeys;
 class TMontadorMenu;
 class TTrocaModulo;
+class TGestorDeNotificacoes;
+class TVigiaTarefas;
 class TVigiaInatividade;
 class TVigiaServidor;
 
@@ -62,12 +64,6 @@ public:
     QString FDiretorioCorrente;
     QString FCaptionAux;
     int FControlaSenhaUsu = 0;
-    int FExecutaTarefaWeb = 18000;
-    int FExecutaNovaVersao = 18000;
-    int FPiscaTarefa = 0;
-    int FPiscaTarefaPush = 0;
-    int FPiscaNovaVersao = 0;
-    int FPiscaTarefaErro = 0;
     int FNewReleaseImagem = -1;
     int FCursoIdRodando = -1;
     QMenuBar *FMenu = nullptr;
@@ -83,6 +79,10 @@ public:
     // The module host: switching, load routines, the redraw lock and the polling counters it resets.
     TTrocaModulo *trocaModulo() const { return m_troca; }
     TMontadorMenu *montadorMenu() const { return m_montador; }
+    // The notifications drop-down's poller (pending flags, counters, blinking, push watch).
+    TVigiaTarefas *vigiaTarefas() const { return m_vigiaTarefas; }
+    // The toast manager.
+    TGestorDeNotificacoes *FGestao() const { return m_gestao; }
     bool LoadingMenus() const;
     // The session start's one entry into the module host: loads the user's module by system code.
     void CarregaModuloUsuario(int codigoSistema);
@@ -188,6 +188,8 @@ private:
     QPointer<THotKeys> m_hotKeys;
     TMontadorMenu *m_montador = nullptr;
     TTrocaModulo *m_troca = nullptr;
+    TVigiaTarefas *m_vigiaTarefas = nullptr;
+    TGestorDeNotificacoes *m_gestao = nullptr;
     bool m_jaAtivou = false;
 };
 

@@ -1,11 +1,13 @@
 #include "tfrkelmo.h"
 
+#include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
 #include "modules/classeskelmo.h"
 #include "modules/janelas.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
 #include "saida.h"
+#include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -19,9 +21,6 @@ void TfrKelmo::CriaComponentes()
 
     m_montador = new TMontadorMenu(this);
     m_troca = new TTrocaModulo(this, m_menuSistemas, m_montador);
-    // Counters the notification poller counts down; a switch resets some of them.
-    m_troca->FExecutaTarefaUsuario = 18000;
-    m_troca->FExecutaCartaoCredito = 54000;
     m_troca->GetMenuJanela = [this] { GetMenuJanela(); };
     m_troca->setCaptionKelmo = [this](const QString &caption, const QString &biblioteca) {
         setCaptionKelmo(caption, biblioteca);
@@ -29,6 +28,24 @@ void TfrKelmo::CriaComponentes()
     m_troca->isWallpaperPersonalizado = [] { return isWallpaperPersonalizado(); };
     connect(m_troca, &TTrocaModulo::atualizaFundo, this, &TfrKelmo::atualizaFundo);
     connect(m_troca, &TTrocaModulo::getPainelTarefas, this, &TfrKelmo::getPainelTarefas);
+
+    m_gestao = new TGestorDeNotificacoes(this);
+    m_vigiaTarefas = new TVigiaTarefas(this);
+    m_vigiaTarefas->setGestor(m_gestao);
+    // The module host resets the poll counters at a switch; the poller counts them down.
+    m_vigiaTarefas->ligaContadores(&m_troca->FExecutaTarefaUsuario, &m_troca->FExecutaCartaoCredito);
+    m_vigiaTarefas->AbrirTelaStatus = [this] {
+        if (TMenuGroup *grupo = m_montador->MenuGroup())
+            grupo->AbrirTelaStatus();
+    };
+    connect(m_troca, &TTrocaModulo::getPushMorto, m_vigiaTarefas, &TVigiaTarefas::getPushMorto);
+    connect(m_troca, &TTrocaModulo::VerificaNotificacoesTirso, m_vigiaTarefas, &TVigiaTarefas::VerificaNotificacoesTirso);
+    connect(m_troca, &TTrocaModulo::getAvisoDepreciacaoAutomatica, m_vigiaTarefas,
+            &TVigiaTarefas::getAvisoDepreciacaoAutomatica);
+    connect(m_troca, &TTrocaModulo::AbreEscalaFeriasTirso, m_vigiaTarefas, &TVigiaTarefas::AbreEscalaFeriasTirso);
+    connect(this, &TfrKelmo::getPainelTarefas, m_vigiaTarefas, &TVigiaTarefas::getPainelTarefas);
+    connect(this, &TfrKelmo::redimensionada, m_gestao, &TGestorDeNotificacoes::Resized);
+    connect(this, &TfrKelmo::sessaoIniciada, m_gestao, &TGestorDeNotificacoes::MostraRoteiro);
 
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
