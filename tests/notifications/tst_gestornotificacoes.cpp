@@ -360,6 +360,12 @@ private slots:
             t.visaoWeb()->carregaHtml(QStringLiteral(
                 "<html><body><script>window.chrome.webview.postMessage('PrimeiroClique');</script></body></html>"));
             QTRY_COMPARE_WITH_TIMEOUT(cliques, 1, 30000);
+            // A video that ended closes its toast six seconds later.
+            t.FFecharAutomaticoConformeTempoVideo = true;
+            t.visaoWeb()->carregaHtml(QStringLiteral(
+                "<html><body><script>window.chrome.webview.postMessage('TerminouVideo');</script></body></html>"));
+            QTRY_VERIFY_WITH_TIMEOUT(t.ttimerFechaNotificacao()->isActive(), 30000);
+            QCOMPARE(t.ttimerFechaNotificacao()->interval(), 6000);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "tpublicas.h"
 #include "tsqlmgr.h"
 
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -446,6 +447,94 @@ private slots:
         for (int i = 0; i < 299; ++i)
             c.vigia->tmNovaVersaoTimer();
         QCOMPARE(c.j.novaVersao->property("imagem").toString(), QStringLiteral("barra_novaversao_1"));
+    }
+
+    // Payroll loads: the Tirso entries show, enabled as the module's own menu items are.
+    void entradasDoTirso()
+    {
+        Cena c;
+        auto *menu = new QMenuBar(&c.j.janela);
+        c.j.janela.setMenuBar(menu);
+        QMenu *integracoes = menu->addMenu(QStringLiteral("&Integrações"));
+        QMenu *importacoes = integracoes->addMenu(QStringLiteral("&Importações"));
+        importacoes->addAction(QStringLiteral("Tirso Social..."))->setEnabled(false);
+        QMenu *consultas = menu->addMenu(QStringLiteral("Consultas"));
+        QMenu *tirso = consultas->addMenu(QStringLiteral("Tirso Social"));
+        tirso->addAction(QStringLiteral("&Erros"));
+        c.vigia->VerificaNotificacoesTirso();
+        QAction *importacao = c.j.entrada("barra_TirsoSocial_Importacao");
+        QAction *previa = c.j.entrada("barra_Tirso");
+        QAction *erros = c.j.entrada("barra_TirsoSocial_Erros");
+        QVERIFY(importacao->isVisible() && previa->isVisible() && erros->isVisible());
+        QVERIFY(!importacao->isEnabled());
+        QVERIFY(previa->isEnabled()); // "Erros" decides last
+        QVERIFY(erros->isEnabled());
+    }
+
+    void avisoDeDepreciacao_data()
+    {
+        QTest::addColumn<QString>("hoje");
+        QTest::addColumn<int>("sistema");
+        QTest::addColumn<bool>("avisa");
+        QTest::newRow("imobilizado, dia 16") << "16/12/2026" << int(tsPelso) << true;
+        QTest::newRow("antes do dia de processar") << "03/12/2026" << int(tsPelso) << false;
+        QTest::newRow("contábil, janeiro") << "16/01/2027" << int(tsMalvo) << true;
+    }
+    void avisoDeDepreciacao()
+    {
+        QFETCH(QString, hoje);
+        QFETCH(int, sistema);
+        QFETCH(bool, avisa);
+        Cena c;
+        registraTela(QStringLiteral("TfrConsultaInconDepAuto"));
+        g_ultimaTela = nullptr;
+        WP_DATA_ATUAL = hoje;
+        WP_SISTEMA = TTypeSistema(sistema);
+        c.vigia->FDepreciacaoAutomatica = true;
+        TDialogService::responde(QStringLiteral("Conferir empresas"));
+        c.vigia->getAvisoDepreciacaoAutomatica();
+        QCOMPARE(TDialogService::registros().size(), avisa ? 1 : 0);
+        if (avisa) {
+            const TDialogoRegistro r = TDialogService::registros().first();
+            QVERIFY(r.texto.startsWith(QStringLiteral("Não foi feito o processo de depreciação automática!")));
+            QCOMPARE(r.botoes, (QStringList{"Ok", "Conferir empresas"}));
+            QVERIFY(g_ultimaTela && g_ultimaTela->objectName() == u"TfrConsultaInconDepAuto");
+            QVERIFY(!c.vigia->FDepreciacaoAutomatica);
+        }
+        WP_SISTEMA = tsKelmo;
+    }
+
+    void painelDeTarefas_data()
+    {
+        QTest::addColumn<int>("ondeAbrir");
+        QTest::addColumn<int>("sistema");
+        QTest::addColumn<bool>("robo");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("qualquer módulo") << 1 << int(tsMalvo) << false << true;
+        QTest::newRow("só no de tarefas, fora dele") << 0 << int(tsMalvo) << false << false;
+        QTest::newRow("só no de tarefas, nele") << 0 << int(tsTarefas) << false << true;
+        QTest::newRow("outro valor") << 7 << int(tsTarefas) << false << false;
+        QTest::newRow("robô") << 1 << int(tsMalvo) << true << false;
+    }
+    void painelDeTarefas()
+    {
+        QFETCH(int, ondeAbrir);
+        QFETCH(int, sistema);
+        QFETCH(bool, robo);
+        QFETCH(bool, abre);
+        Cena c;
+        registraTela(QStringLiteral("TfrPainelTarefas"));
+        g_ultimaTela = nullptr;
+        {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQLParams(QStringLiteral("update TCT_CONFIG_DATAS set BDONDEABRIRPAINEL = ?"), {ondeAbrir}, true);
+        }
+        WP_SISTEMA = TTypeSistema(sistema);
+        WP_USUARIO_ROBO = robo;
+        c.vigia->getPainelTarefas();
+        WP_USUARIO_ROBO = false;
+        WP_SISTEMA = tsKelmo;
+        QCOMPARE(g_ultimaTela != nullptr, abre);
     }
 
     // The production wiring reads the demo office's TTHREAD rows; a missing row is 0.

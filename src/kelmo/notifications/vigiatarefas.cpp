@@ -13,6 +13,7 @@
 #include "sessao.h"
 #include "sqlcatalog.h"
 #include "tsqlmgr.h"
+#include "usuariomgr.h"
 #include "utilmenus.h"
 
 #include <QAction>
@@ -724,8 +725,8 @@ void TVigiaTarefas::getPainelTarefas()
         if (!(valor == 1 || (valor == 0 && WP_SISTEMA == tsTarefas)))
             return;
         TListaPrivilegios privilegios;
-        privilegios.Carrega(uExternalUtils::getPrivilegios(m_janela));
-        if (uExternalUtils::IsGrupoMaster() ||
+        privilegios.Carrega(TUsuarioMGR::Privilegios(WP_CODIGOUSUARIO));
+        if (TUsuarioMGR::GrupoMaster(WP_CODIGOUSUARIO) ||
             privilegios.CasaChave(TListaPrivilegios::ChavePrivilegio(QStringLiteral("frPainelTarefas_")).toUpper()))
             TPackagesUtil::CarregaForm(QStringLiteral("TfrPainelTarefas"), m_janela);
     } catch (const std::exception &e) {
