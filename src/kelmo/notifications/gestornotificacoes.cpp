@@ -97,7 +97,10 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     } catch (const std::exception &e) {
         qCWarning(lcNotificacoes) << "Silêncio não lido:" << e.what();
     }
-    if (!habilitada || !TryMutexMultiKelmo() || WP_USUARIO_ROBO) {
+    const bool estaInstancia = habilitada && TryMutexMultiKelmo();
+    if (!habilitada || !estaInstancia || WP_USUARIO_ROBO) {
+        qCInfo(lcNotificacoes).noquote() << "Notificação descartada:" << prTipo
+                                         << (!habilitada ? "(silenciada)" : !estaInstancia ? "(outra instância)" : "(robô)");
         descarta(prNotificacao);
         return;
     }
@@ -136,6 +139,7 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     atual->DataComecou = agoraMs();
     FNotificoes.push_back(std::move(atual));
     FTimer->start();
+    qCInfo(lcNotificacoes).noquote() << "Notificação mostrada:" << prTipo;
 }
 
 void TGestorDeNotificacoes::ReceberMensagem(TNotificacoesMessages prMessage, const QVariant &prDados)
