@@ -150,6 +150,7 @@ private slots:
     void agendaDepoisDoLogin()
     {
         Cena c;
+        c.vigia->FExecutaCartaoCredito() = 0; // as the accounting module's load leaves it
         c.mostra({"barra_participantes", "barra_cartaocredito"});
         c.fontes.respostas["getTarefasUsuario"] = true;
         c.tick();
@@ -478,7 +479,8 @@ private slots:
         QTest::addColumn<bool>("avisa");
         QTest::newRow("imobilizado, dia 16") << "16/12/2026" << int(tsPelso) << true;
         QTest::newRow("antes do dia de processar") << "03/12/2026" << int(tsPelso) << false;
-        QTest::newRow("contábil, janeiro") << "16/01/2027" << int(tsMalvo) << true;
+        QTest::newRow("janeiro olha dezembro") << "16/01/2027" << int(tsPelso) << true;
+        QTest::newRow("contábil configurado para não avisar") << "16/12/2026" << int(tsMalvo) << false;
     }
     void avisoDeDepreciacao()
     {

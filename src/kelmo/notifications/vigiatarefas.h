@@ -79,8 +79,8 @@ public:
     QString FPendenciasConfigRegionais;
     bool FAtendimentoWeb = false;
 
-    int FExecutaTarefaWeb = 0;
-    int FExecutaNovaVersao = 0;
+    int FExecutaTarefaWeb = 18000;
+    int FExecutaNovaVersao = 18000;
     QDateTime FContDoisMinutos;
     int FPiscaTarefa = 0;
     int FPiscaTarefaErro = 0;

@@ -21,6 +21,9 @@ void TfrKelmo::CriaComponentes()
 
     m_montador = new TMontadorMenu(this);
     m_troca = new TTrocaModulo(this, m_menuSistemas, m_montador);
+    // Counters the notification poller counts down; a switch resets some of them.
+    m_troca->FExecutaTarefaUsuario = 18000;
+    m_troca->FExecutaCartaoCredito = 54000;
     m_troca->GetMenuJanela = [this] { GetMenuJanela(); };
     m_troca->setCaptionKelmo = [this](const QString &caption, const QString &biblioteca) {
         setCaptionKelmo(caption, biblioteca);
