@@ -1,4 +1,5 @@
 #include "sessao_kelmo.h"
+#include "notifications/vigiatarefas.h"
 
 #include "faults/monitoramento.h"
 #include "faults/sinaisfatais.h"
@@ -344,8 +345,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     janela.GetMenuJanela();
     janela.setDataSistema();
     janela.trocaModulo()->FExecutaTarefaUsuario = 2;
-    janela.FExecutaTarefaWeb = 4;
-    janela.FExecutaNovaVersao = 6;
+    janela.vigiaTarefas()->IniciaSessao();
 
     AbreNotasDaVersao();
 
