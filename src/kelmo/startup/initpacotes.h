@@ -20,6 +20,9 @@ public:
     TPassosProgresso(QProgressBar *gauge, int passos) : m_gauge(gauge), m_restantes(passos) {}
     void Passo();
     static int Proximo(int atual, int maximo, int restantes) { return atual + (maximo - atual) / restantes; }
+    // Lets the waiting paint and window events run (no user input), so a slow step does not
+    // freeze the splash; an event run here never starts another pass.
+    static void DeixaPintar();
 
 private:
     QPointer<QProgressBar> m_gauge;
@@ -115,6 +118,9 @@ public:
     // The default locale prints dates as dd/MM/yyyy; regional settings also need "," and ".".
     static bool FormatoDataCorreto();
     static bool ConfiguracaoRegionalCorreta();
+    // The workstation's own settings (LC_ALL, LC_TIME / LC_NUMERIC, LANG), whatever the process
+    // has set for itself.
+    static bool ConfiguracaoRegionalDaEstacaoCorreta();
 
     // Where the start-up messages show a text with a countdown (the server-switch dialog).
     static void setDialogoTrocaServidor(std::function<void(const QString &texto, int segundos)> dialogo);

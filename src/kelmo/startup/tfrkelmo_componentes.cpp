@@ -4,6 +4,7 @@
 #include "desktop/fundokelmo.h"
 #include "desktop/tfrdestacafaqsweb.h"
 
+#include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
 #include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
@@ -14,6 +15,7 @@
 #include "saida.h"
 #include "sessao.h"
 #include "tpublicas.h"
+#include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -56,6 +58,23 @@ void TfrKelmo::CriaComponentes()
         if (item)
             setCaptionKelmo(item->text(), QString());
     };
+    m_gestao = new TGestorDeNotificacoes(this);
+    m_vigiaTarefas = new TVigiaTarefas(this);
+    m_vigiaTarefas->setGestor(m_gestao);
+    // The module host resets the poll counters at a switch; the poller counts them down.
+    m_vigiaTarefas->ligaContadores(&m_troca->FExecutaTarefaUsuario, &m_troca->FExecutaCartaoCredito);
+    m_vigiaTarefas->AbrirTelaStatus = [this] {
+        if (TMenuGroup *grupo = m_montador->MenuGroup())
+            grupo->AbrirTelaStatus();
+    };
+    connect(m_troca, &TTrocaModulo::getPushMorto, m_vigiaTarefas, &TVigiaTarefas::getPushMorto);
+    connect(m_troca, &TTrocaModulo::VerificaNotificacoesTirso, m_vigiaTarefas, &TVigiaTarefas::VerificaNotificacoesTirso);
+    connect(m_troca, &TTrocaModulo::getAvisoDepreciacaoAutomatica, m_vigiaTarefas,
+            &TVigiaTarefas::getAvisoDepreciacaoAutomatica);
+    connect(m_troca, &TTrocaModulo::AbreEscalaFeriasTirso, m_vigiaTarefas, &TVigiaTarefas::AbreEscalaFeriasTirso);
+    connect(this, &TfrKelmo::getPainelTarefas, m_vigiaTarefas, &TVigiaTarefas::getPainelTarefas);
+    connect(this, &TfrKelmo::redimensionada, m_gestao, &TGestorDeNotificacoes::Resized);
+    connect(this, &TfrKelmo::sessaoIniciada, m_gestao, &TGestorDeNotificacoes::MostraRoteiro);
 
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
