@@ -7,16 +7,14 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QToolBar>
+#include "navigation/selecionamenu.h"
+
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
-// The popups the chords must not open over; only their class names matter to the shell.
+// The selector grid the chords must not open over; only its class name matters to the shell.
 class TfrSelecionaModulo : public QWidget
-{
-    Q_OBJECT
-};
-class TfrSelecionaMenu : public QWidget
 {
     Q_OBJECT
 };
@@ -181,7 +179,7 @@ void TstHotKeys::recusas()
         outra = std::make_unique<TfrSelecionaModulo>();
         break;
     case Recusa::Pesquisa:
-        outra = std::make_unique<TfrSelecionaMenu>();
+        outra = std::make_unique<TfrSelecionaMenu>(nullptr);
         outra->setParent(m_janela.get()); // an overlay on the main window, not a window
         break;
     case Recusa::JanelaPrincipal:
