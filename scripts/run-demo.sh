@@ -18,6 +18,13 @@ mkdir -p "$state"
 [ -f "$state/kelmo.fdb" ] || cp "$root/build/default/db/demo.fdb" "$state/kelmo.fdb"
 export FIREBIRD="$dist/firebird"
 
+# The key the shell and both servers share; kept with the demo's state, readable only by its owner.
+if [ -z "${KELMO_SERVER_KEY:-}" ]; then
+  [ -s "$state/server.key" ] || (umask 077; od -An -tx1 -N24 /dev/urandom | tr -d ' \n' >"$state/server.key")
+  KELMO_SERVER_KEY=$(cat "$state/server.key")
+fi
+export KELMO_SERVER_KEY
+
 pids=()
 webdb=""
 cleanup() {
@@ -38,6 +45,7 @@ if [ -x "$dist/kelmo-webquery" ] && [ -x "$root/scripts/webdb.sh" ]; then
   webdb="$state/webdb"
   bash "$root/scripts/webdb.sh" start "$webdb" >/dev/null
   "$dist/kelmo-webquery" --port 8212 --socket "$state/webdb/mysqld.sock" \
+    --user kelmo_webquery --password-file "$state/webdb/webquery.pass" \
     >"$state/webquery.log" 2>&1 & pids+=($!)
   echo "kelmo-webquery on $webquery (log: $state/webquery.log)"
 fi

@@ -2,6 +2,7 @@
 
 #include "classregistry.h"
 #include "initkelmo_checks.h"
+#include "desktop/wallpaper.h"
 
 #include <QObject>
 #include <QPointer>
@@ -144,6 +145,11 @@ public:
     QString AppName() const { return FAppName; }
 
     static QString GetModuloVersion(const QString &fileName);
+    // The built-in background for a monitor size, crest count and installation type.
+    static QImage GetWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
+    {
+        return TFundosEmbutidos::GetWallpaper(Width, Height, AQtdBrasao, ATipoKelmo);
+    }
     // " - [" + the version of "kelmo.ver" + "]", whatever the module.
     static QString GetDataModulo(const QString &modulo);
 

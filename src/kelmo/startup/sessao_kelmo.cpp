@@ -1,4 +1,8 @@
 #include "sessao_kelmo.h"
+#include "notifications/vigiatarefas.h"
+
+#include "faults/monitoramento.h"
+#include "faults/sinaisfatais.h"
 
 #include "accessors/externalutils.h"
 #include "avisoclientes.h"
@@ -320,6 +324,8 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     UserNameMAP = init->UserNameMAP;
     const qsizetype traco = init->NomClienteMAP.indexOf(QStringLiteral("- "));
     NomClienteMAP = (traco < 0 ? init->NomClienteMAP : init->NomClienteMAP.mid(traco + 2)).trimmed();
+    TMonitoramentoZYR::Usuario = UserNameMAP;
+    TSinaisFatais::AtualizaContexto();
 
     TWindowMenu_ZYR::instancia()->setListaNumerada(
         RegrasKelmo::TrocaMenuJanela(WP_PERSONALIZACAO_CODIGO, TKelmoClock::today()));
@@ -339,8 +345,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     janela.GetMenuJanela();
     janela.setDataSistema();
     janela.trocaModulo()->FExecutaTarefaUsuario = 2;
-    janela.FExecutaTarefaWeb = 4;
-    janela.FExecutaNovaVersao = 6;
+    janela.vigiaTarefas()->IniciaSessao();
 
     AbreNotasDaVersao();
 

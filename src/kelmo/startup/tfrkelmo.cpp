@@ -1,5 +1,7 @@
 #include "tfrkelmo.h"
 
+#include "desktop/wallpaper.h"
+
 #include "accessors/externalutils.h"
 #include "appclose.h"
 #include "atividade.h"
@@ -8,6 +10,9 @@
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "alertasaudediscodlg.h"
+#include "applicationevents.h"
+#include "faults/rastreioexcecoes.h"
+#include "faults/tratadorglobal.h"
 #include "exceptiontrace.h"
 #include "inatividade.h"
 #include "gravalog.h"
@@ -60,8 +65,6 @@ Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup", QtWarningMsg)
 
 TfrKelmo *frKelmo = nullptr;
 QString FVersaoKelmo;
-int wpKelmoTipo = 0;
-int wpKelmoBrasao = 0;
 bool FTransacoesAutomaticasLigadoMsg = false;
 extern QString wpWallpaperPersonalizado;
 
@@ -180,6 +183,7 @@ void TfrKelmo::FormCreate()
     });
     qApp->installEventFilter(this);
     TExceptionTrace::setEnabled(true);
+    TJCLExceptLogger_ZYR::startCustomExceptTracking();
 }
 
 void TfrKelmo::FormCreateProtegido()
@@ -200,6 +204,7 @@ void TfrKelmo::FormCreateProtegido()
     const QSettings ver(TProgramFolder::file(QStringLiteral("kelmo.ver")), QSettings::IniFormat);
     FVersaoKelmo = ver.value(QStringLiteral("Version/Version")).toString();
     FVersaoBranch = RegrasKelmo::BranchArmazenado(ver.value(QStringLiteral("Version/Branch")).toString());
+    TApplicationEvents::setOnException([](QObject *sender, const std::exception_ptr &e) { EventsKelmoException(sender, e); });
 
     // Before the first start the configuration dialog comes later; there is no server to ask yet.
     if (existeConfiguracao()) {
@@ -621,18 +626,15 @@ void TfrKelmo::barra_calendariorefresh1Click()
 
 QString TfrKelmo::arquivoWallpaperPersonalizado()
 {
-    return TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt"));
+    return ::arquivoWallpaperPersonalizado();
 }
 
 bool TfrKelmo::isWallpaperPersonalizado()
 {
-    return ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) && QFile::exists(arquivoWallpaperPersonalizado());
+    return ::isWallpaperPersonalizado();
 }
 
 QString TfrKelmo::getWallpaperPersonalizado()
 {
-    QFile f(arquivoWallpaperPersonalizado());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed().toUpper();
+    return ::getWallpaperPersonalizado();
 }

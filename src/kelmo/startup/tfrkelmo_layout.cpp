@@ -2,6 +2,8 @@
 #include "tfrkelmo.h"
 
 #include "modules/menusistemas.h"
+#include "navigation/favoritolistboxform.h"
+#include "navigation/selecionamenu.h"
 #include "resourcebundle.h"
 
 #include <QAction>
@@ -269,4 +271,7 @@ void TfrKelmo::CriaControles()
     connect(botao(QStringLiteral("barra_empresas")), &QToolButton::clicked, this, &TfrKelmo::barra_empresasClick);
     connect(botao(QStringLiteral("barra_calendario")), &QToolButton::clicked, this, &TfrKelmo::barra_calendarioClick);
     connect(refresh, &QToolButton::clicked, this, &TfrKelmo::barra_calendariorefresh1Click);
+    connect(botao(QStringLiteral("barra_pesquisa")), &QToolButton::clicked, this,
+            [this] { TfrSelecionaMenu::barra_pesquisaClick(this); });
+    connect(this, &TfrKelmo::criaFavoritos, this, [this] { TFavoritosKelmo::CriaNaJanela(this); });
 }
