@@ -1,4 +1,5 @@
 #include "accessors/externalutils.h"
+#include "dialogos.h"
 #include "exception.h"
 #include "handles.h"
 #include "initpacotes.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 class TstCarga : public QObject
@@ -145,6 +147,29 @@ private slots:
         uExternalUtils::SetSistema(int(tsPonto));
         QCOMPARE(uExternalUtils::GetSistema(), int(tsPonto));
         QCOMPARE(int(WP_SISTEMA), int(tsPonto));
+    }
+
+    // The accessors ask HZYR until the main window registers its FZYR, then that. A package
+    // without SetEmpresaControl answers with the box "não"; the real one labels the button.
+    void accessorsFollowTheWindowsHandle()
+    {
+        QVERIFY(HZYR && HConnection);
+        TDialogService::setScripted(true);
+        TDialogService::limpa();
+        QToolButton empresas;
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QVERIFY(TDialogService::registros().isEmpty());
+        QVERIFY(!empresas.text().isEmpty());
+
+        THandleZYR FZYR = HConnection; // a library without the routine, as the window's copy
+        KelmoHandles::setHandleDaJanela(&FZYR);
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QCOMPARE(TDialogService::registros().size(), 1);
+        QCOMPARE(TDialogService::registros().first().texto, QStringLiteral("não"));
+        FZYR = HZYR; // the window's copy now holds the package, as the start sequence sets it
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QCOMPARE(TDialogService::registros().size(), 1);
+        KelmoHandles::setHandleDaJanela(nullptr);
     }
 
     void unregisteredClassesCreateNothing()
