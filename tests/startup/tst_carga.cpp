@@ -172,6 +172,26 @@ private slots:
         KelmoHandles::setHandleDaJanela(nullptr);
     }
 
+    // The order the base package gets the libraries in is the order it loads them on demand
+    // when it looks for a class; HZYR2 is not among them.
+    void handleRegistrationOrder()
+    {
+        const auto registro = KelmoHandles::RegistroBibliotecas();
+        QStringList nomes;
+        for (const auto &[variavel, nome] : registro) {
+            QVERIFY(variavel != &HZYR2);
+            nomes << nome;
+        }
+        QCOMPARE(registro.at(0).first, &HZYR);
+        QCOMPARE(registro.at(1).first, &HMZYR);
+        QCOMPARE(registro.at(2).first, &HConnection);
+        QCOMPARE(nomes, (QStringList{"ZYRPackagesComponents", "LibServices", "LibConnection", "LibAccounting",
+                                     "LibFixedAssets", "LibLalur", "LibFiscal", "LibHR", "LibPayroll", "LibTasks",
+                                     "LibBudget", "LibProtocols", "LibIntegration", "LibTimer", "LibTaxManager",
+                                     "LibNotificationCentre", "LibFinance", "LibFinanceFirm", "LibAudit",
+                                     "LibTimeClock", "LibWorkSafety", "LibQuilda", "LibBI"}));
+    }
+
     void unregisteredClassesCreateNothing()
     {
         TPackages p;
