@@ -7,17 +7,22 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QToolBar>
-#include "navigation/selecionamenu.h"
-
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
-// The selector grid the chords must not open over; only its class name matters to the shell.
+// The popups the chords must not open over; only their class names matter to the shell.
 class TfrSelecionaModulo : public QWidget
 {
     Q_OBJECT
 };
+// The real screen search is linked in as well: this stand-in stays private to the test.
+namespace {
+class TfrSelecionaMenu : public QWidget
+{
+    Q_OBJECT
+};
+} // namespace
 
 namespace {
 // Presses the keys in order and releases them in reverse, as fingers do.
@@ -179,7 +184,7 @@ void TstHotKeys::recusas()
         outra = std::make_unique<TfrSelecionaModulo>();
         break;
     case Recusa::Pesquisa:
-        outra = std::make_unique<TfrSelecionaMenu>(nullptr);
+        outra = std::make_unique<TfrSelecionaMenu>();
         outra->setParent(m_janela.get()); // an overlay on the main window, not a window
         break;
     case Recusa::JanelaPrincipal:
