@@ -397,6 +397,19 @@ INSERT INTO TPERMISSAO_PRIVILEGIO (BDCODGRUPO, BDITEMPRIV) VALUES (3, '2001');
 INSERT INTO TUSUARIO_ITEMSTELA_CONFIG (BDCODUSU, BDTELA, BDCOMPNAME, BDCOMPVALUE) VALUES (2, 'FavoritosPopup', 'ckFavoritosPorModulos', 'True');
 INSERT INTO TUSUARIO_ITEMSTELA_CONFIG (BDCODUSU, BDTELA, BDCOMPNAME, BDCOMPVALUE) VALUES (1, 'TfrAjudaBISarvo', 'ckLeuManual', 'TRUE');
 
+/* Favourites: Marta keeps her daily accounting screens and the payroll workers' register. */
+INSERT INTO TUSUARIO_FAVORITOS (BDCODUSU, BDCLASSE, BDCAPTION, BDCAMINHO, BDCODSIS, BDINDICE)
+    VALUES (2, 'TfrLancamento', 'Lançamentos...', 'Movimentos\Lançamentos...', 4, 1);
+INSERT INTO TUSUARIO_FAVORITOS (BDCODUSU, BDCLASSE, BDCAPTION, BDCAMINHO, BDCODSIS, BDINDICE)
+    VALUES (2, 'TfrPlanoContas', 'Plano de contas...', 'Cadastros\Plano de contas...', 4, 2);
+INSERT INTO TUSUARIO_FAVORITOS (BDCODUSU, BDCLASSE, BDCAPTION, BDCAMINHO, BDCODSIS, BDINDICE)
+    VALUES (2, 'TfrCadTrabalhador', 'Trabalhadores...', 'Cadastros\Trabalhadores...', 2, 5);
+INSERT INTO TUSUARIO_FAVORITOS (BDCODUSU, BDCLASSE, BDCAPTION, BDCAMINHO, BDCODSIS, BDINDICE)
+    VALUES (2, 'TfrConciliacao', 'Conciliação bancária...', 'Movimentos\Conciliação bancária...', 4, 7);
+INSERT INTO TUSUARIO_FAVORITOS (BDCODUSU, BDCLASSE, BDCAPTION, BDCAMINHO, BDCODSIS, BDINDICE)
+    VALUES (3, 'TfrCadTrabalhador', 'Trabalhadores...', 'Cadastros\Trabalhadores...', 2, 1);
+INSERT INTO TMENU_NOVO (BDMENUNAME, BDDATAFIM) VALUES ('srConciliacao_TCONCILIA__MOV', '2027-03-31');
+
 /* ---- Report generator repository ---- */
 INSERT INTO TREPOSITORIO (BDCODREP, BDCHAVEZYR, BDCODSIS, BDTIPO, BDPASTA, BDNOMEREP) VALUES (1001, 5001, 4, 0, 'Contábeis\Balancetes', 'Balancete comparativo');
 INSERT INTO TREPOSITORIO (BDCODREP, BDCHAVEZYR, BDCODSIS, BDTIPO, BDPASTA, BDNOMEREP) VALUES (1002, 0, 4, 0, 'Contábeis\Razão', 'Razão por centro de custo');

@@ -1,3 +1,4 @@
+#include "aplicacao.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
 
     // The toasts' web view is loaded later, from a library; the engine needs this set up front.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TAplicacaoKelmo app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));
 

@@ -1,12 +1,20 @@
 #include "tfrkelmo.h"
 
+#include "desktop/faqs.h"
+#include "desktop/fundokelmo.h"
+#include "desktop/tfrdestacafaqsweb.h"
+
 #include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
+#include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
+#include "modules/menusistemas.h"
 #include "modules/janelas.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
 #include "saida.h"
+#include "sessao.h"
+#include "tpublicas.h"
 #include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
@@ -32,6 +40,24 @@ void TfrKelmo::CriaComponentes()
     connect(m_troca, &TTrocaModulo::atualizaFundo, this, &TfrKelmo::atualizaFundo);
     connect(m_troca, &TTrocaModulo::getPainelTarefas, this, &TfrKelmo::getPainelTarefas);
 
+    m_fundo = new TFundoKelmo(this, m_mdi);
+    m_faqs = new TFAQsDesktop(this);
+    TfrDestacaFAQsWeb::Registra();
+    connect(this, &TfrKelmo::carregaFundo, m_fundo, &TFundoKelmo::CarregaFundo);
+    connect(this, &TfrKelmo::atualizaFundo, m_fundo, [this] { m_fundo->SetBackGroudImage(false, false); });
+    connect(this, &TfrKelmo::redimensionada, m_fundo, &TFundoKelmo::PosicionaImagemBranoBI);
+    connect(m_montador, &TMontadorMenu::atualizaImagemBranoBI, m_fundo, &TFundoKelmo::AtualizaImagemBranoBI);
+    connect(m_troca, &TTrocaModulo::mostraFAQs, m_faqs, &TFAQsDesktop::mostraFAQs);
+    connect(m_janelas, &TGerenciadorJanelas::mostrarFAQsOcultos, m_faqs, &TFAQsDesktop::OnClickMostrarFAQsOcultos);
+    m_fundo->mostraFAQs = [this] { m_faqs->mostraFAQs(); };
+    m_fundo->escondeFAQs = [this] { m_faqs->escondeFAQs(); };
+    m_fundo->atualizaModulo = [this] {
+        MontaMenuSistema();
+        QAction *item = m_menuSistemas->item(TCatalogoModulos::getMenuItemSisSelecionado(int(WP_SISTEMA)));
+        m_troca->SetSistemaSelecionado(item);
+        if (item)
+            setCaptionKelmo(item->text(), QString());
+    };
     m_gestao = new TGestorDeNotificacoes(this);
     m_vigiaTarefas = new TVigiaTarefas(this);
     m_vigiaTarefas->setGestor(m_gestao);
