@@ -16,10 +16,13 @@ class TfrSelecionaModulo : public QWidget
 {
     Q_OBJECT
 };
+// The real screen search is linked in as well: this stand-in stays private to the test.
+namespace {
 class TfrSelecionaMenu : public QWidget
 {
     Q_OBJECT
 };
+} // namespace
 
 namespace {
 // Presses the keys in order and releases them in reverse, as fingers do.
