@@ -291,6 +291,42 @@ QString Busca::CodigoRelatorio(const QString &menuName)
                                                                : QString();
 }
 
+namespace {
+// Every (start, length) of procurado in texto, compared as the engine compares (upper case); the
+// first pular units of each occurrence are not highlighted. Where upper case would change a text's
+// length nothing is highlighted rather than the wrong letters.
+QList<int> ocorrencias(const QString &texto, const QString &procurado, int pular)
+{
+    QList<int> r;
+    const QString t = TIndiceMenus::Maiusculas(texto);
+    const QString p = TIndiceMenus::Maiusculas(procurado);
+    if (p.size() <= pular || t.size() != texto.size() || p.size() != procurado.size())
+        return r;
+    for (qsizetype i = t.indexOf(p); i >= 0; i = t.indexOf(p, i + p.size()))
+        r << int(i) + pular << int(p.size()) - pular;
+    return r;
+}
+} // namespace
+
+QList<int> Busca::DestaquesCaption(const QString &caption, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    // Searched as " " + text in " " + caption: the offsets of the latter, less the blank that
+    // precedes the word, are the caption's own.
+    QList<int> r = ocorrencias(QLatin1Char(' ') + caption, QLatin1Char(' ') + texto, 1);
+    for (qsizetype i = 0; i < r.size(); i += 2)
+        r[i] -= 1;
+    return r;
+}
+
+QList<int> Busca::DestaquesCaminho(const QString &caminho, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    return ocorrencias(caminho, texto, 0);
+}
+
 QString Busca::PrefixoNome(const QString &menuName)
 {
     const qsizetype i = menuName.indexOf(QLatin1Char('_'));

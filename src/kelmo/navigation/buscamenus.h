@@ -118,6 +118,11 @@ QString PrefixoNome(const QString &menuName);
 // "Tfr" + the characters from the third up to the first "_".
 QString ClasseTela(const QString &menuName);
 
+// Where the typed text shows in a row that it matched, as (start, length) pairs: in the caption
+// where a word starts with it, in the path wherever it occurs. Empty for blank text.
+QList<int> DestaquesCaption(const QString &caption, const QString &texto);
+QList<int> DestaquesCaminho(const QString &caminho, const QString &texto);
+
 // One page of result rows, CHAVEZYR and the privilege rule applied (TrataMenusEnabled aside).
 struct TLinhaPagina
 {

@@ -109,15 +109,6 @@ private:
     TFavoritoListBoxForm *m_form;
 };
 
-std::optional<TTypeSistema> tipoDe(int codSis)
-{
-    try {
-        return TPublicas::GetSistema(codSis);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 QIcon iconeRecurso(const QString &nome)
 {
     static QHash<QString, QIcon> cache;
@@ -499,7 +490,7 @@ void TFavoritosKelmo::OnClickItemFavoritos(const QString &caption, const QString
             ShellExecuteZYR_Open(m_janela, ajuda);
         return;
     }
-    const std::optional<TTypeSistema> tipo = tipoDe(sistema);
+    const std::optional<TTypeSistema> tipo = TfrSelecionaMenu::TipoDoCodigo(sistema);
     const TItemDeMenu tela(classe, caption, tipo.value_or(WP_SISTEMA));
     QAction *modulo = TfrSelecionaMenu::getMenuItemClick(sistema);
     auto *kelmo = qobject_cast<TfrKelmo *>(m_janela.data());
