@@ -7,6 +7,7 @@
 #include "resourcebundle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -75,6 +76,9 @@ void TfrKelmo::CriaControles()
         const QImage imagem = padroes.loadImage(nome);
         return imagem.isNull() ? QIcon() : QIcon(QPixmap::fromImage(imagem));
     };
+    // Every window and screen of the process shows the suite's icon, not the toolkit's.
+    if (const QIcon suite = icone(QStringLiteral("MAINICON")); !suite.isNull())
+        QApplication::setWindowIcon(suite);
     const auto novoBotao = [&](QToolBar *barra, const char *nome, const QString &legenda, const QString &dica,
                            QMenu *menu = nullptr) {
         auto *b = new QToolButton(barra);
