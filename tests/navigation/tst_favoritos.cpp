@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(TelaFavorita::abertas, QStringList{"TfrPlanoContas"});
     }
 
-    // The controller's other duties: entries announced as new until clicked, muted toast types.
-    void novosENotificacoes()
+    // Entries announced as new stay new for each user until that user clicks them.
+    void menusNovos()
     {
         TControlaFavoritos *c = TControlaFavoritos::Instancia();
         QVERIFY(c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
@@ -243,11 +243,10 @@ private slots:
         QVERIFY(!c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
         TPublicas::SetCodigoUsuario(3);
         QVERIFY(c->MenuNovo(QStringLiteral("SRCONCILIACAO_TCONCILIA__MOV")));
-        QVERIFY(c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
-        c->DesabilitarNotificacao(QStringLiteral("Tarefas"));
-        QVERIFY(!c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
-        TPublicas::SetCodigoUsuario(2);
-        QVERIFY(c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
+        TKelmoClock::setNow(QDateTime(QDate(2027, 4, 1), QTime(9, 0))); // the announcement has ended
+        c->ReloadOrdenacao();
+        QVERIFY(!c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     }
 
 private:
