@@ -145,7 +145,7 @@ private slots:
         TDialogService::setScripted(true);
         QVERIFY(m_db.isValid());
         preencheMenu();
-        TMenuGroup::setFonteUsuario({[] { return m_privilegios; }, [] { return false; }});
+        TMenuGroup::setFonteUsuario({[] { return m_privilegios; }, [] { return m_master; }});
         registraTela(QStringLiteral("TfrCADEMPRESA"));
         registraTela(QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
         TPackages::setMostraForm([](QWidget *w) { w->show(); });
@@ -286,6 +286,14 @@ private slots:
         QCOMPARE(linhas(lb), (QStringList{"Cadastro de Empresas", "Empresa Ativa", "Plano de Contas"}));
         QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"true", "false", "true"}));
         QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelClasse).first(), QStringLiteral("TfrCADEMPRESA"));
+
+        // The master group opens every screen from the menus, and so from here.
+        m_master = true;
+        popup.hide();
+        popup.show();
+        digita(popup.edPesquisa(), QStringLiteral("re"));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"true", "true", "true"}));
+        m_master = false;
     }
 
     // On opening: the current module with the shell's entries; then each filter step as keys.
@@ -514,6 +522,7 @@ private:
     TestDatabase m_db;
     QMainWindow m_janela;
     inline static QStringList m_privilegios;
+    inline static bool m_master = false;
 };
 
 QTEST_MAIN(TstPesquisa)

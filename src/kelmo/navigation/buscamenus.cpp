@@ -340,7 +340,7 @@ QString Busca::ClasseTela(const QString &menuName)
 }
 
 QList<Busca::TLinhaPagina> Busca::Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
-                                         const QStringList &privilegios)
+                                         const QStringList &privilegios, bool grupoMaster)
 {
     auto privilegiado = [&](const QString &nome, bool aparado) {
         const QString alvo = aparado ? nome.trimmed() : nome;
@@ -365,6 +365,7 @@ QList<Busca::TLinhaPagina> Busca::Pagina(const QList<TLinhaMenu> &linhas, const 
         } else {
             p.enabled = privilegiado(m.name, false) || (!prefixo.isEmpty() && privilegiado(prefixo, false));
         }
+        p.enabled = p.enabled || grupoMaster;
         pagina << p;
     }
     return pagina;

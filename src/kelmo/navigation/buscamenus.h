@@ -131,7 +131,8 @@ struct TLinhaPagina
     bool enabled = false;
 };
 // rows: the page's rows; repositorio: the repository query's rows, whose cursor starts at the first
-// row and only moves forward within the page.
+// row and only moves forward within the page. A master-group user may open every entry, as the
+// menus let them.
 QList<TLinhaPagina> Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
-                           const QStringList &privilegios);
+                           const QStringList &privilegios, bool grupoMaster = false);
 } // namespace Busca

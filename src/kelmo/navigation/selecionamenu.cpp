@@ -356,7 +356,7 @@ void TfrSelecionaMenu::LoadPesquisa()
 void TfrSelecionaMenu::adicionaLinhas(const QList<TLinhaMenu> &linhas, bool recentes)
 {
     const QString texto = m_edPesquisa->text();
-    const QList<Busca::TLinhaPagina> pagina = Busca::Pagina(linhas, m_fonte->Repositorio(), TMenuGroup::Privilegios());
+    const QList<Busca::TLinhaPagina> pagina = Busca::Pagina(linhas, m_fonte->Repositorio(), TMenuGroup::Privilegios(), TMenuGroup::GrupoMaster());
     for (const Busca::TLinhaPagina &p : pagina) {
         auto *d = new TMenuData(m_lbPesquisa);
         d->MenuItem = p.menu.item;
