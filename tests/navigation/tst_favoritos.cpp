@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "kelmoclock.h"
+#include "programfolder.h"
 #include "navigation/favoritolistboxform.h"
 #include "screenuserconfig.h"
 #include "sessao.h"
@@ -102,6 +103,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         TDialogService::setScripted(true);
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR")); // the pictures' bundle
         TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
         TClassesKelmoBase::RegisterClass({QStringLiteral("TfrPlanoContas"), QString(), [](QObject *) -> QObject * {
                                               TelaFavorita::abertas << QStringLiteral("TfrPlanoContas");
@@ -129,6 +131,7 @@ private slots:
         QCOMPARE(captions(j.lb()), (QStringList{"Demonstrar favoritos por módulos", "Trabalhadores...", "Lançamentos...",
                                                 "Plano de contas...", "Conciliação bancária..."}));
         QCOMPARE(j.lb()->item(1)->text(), QStringLiteral("Trabalhadores...\r\nCadastros/Trabalhadores..."));
+        QVERIFY(!j.lb()->item(1)->data(Qt::DecorationRole).value<QIcon>().isNull());
         // A release on the check-box row: the preference flips, is stored, and the rows follow.
         j.barraFavorito->click();
         QVERIFY(QTest::qWaitForWindowExposed(j.popup()));

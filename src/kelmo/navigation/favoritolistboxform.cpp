@@ -63,6 +63,13 @@ public:
         const QString classe = index.data(TFavoritoListBoxForm::PapelClasseTela).toString();
         if (classe.isEmpty())
             return;
+        p->save();
+        struct Restaura
+        {
+            QPainter *p;
+            ~Restaura() { p->restore(); }
+        } restaura{p};
+        p->setFont(option.font);
         const QRect r = option.rect;
         const bool selecionada = option.state & QStyle::State_Selected;
         p->fillRect(r, selecionada ? option.palette.highlight() : option.palette.base());
