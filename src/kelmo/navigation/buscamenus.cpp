@@ -199,6 +199,7 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
     m_sistemas = std::move(sistemas);
     m_repositorio = std::move(repositorio);
     m_carregado = true;
+    m_candidatosValidos = false;
 }
 
 TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
@@ -214,10 +215,21 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
     QHash<int, int> totais; // key: code, or INT_MIN for null
     QList<int> ordemTotais;
     TResultadoBusca r;
-    for (const Linha &l : m_linhas) {
+    // Typing on narrows: a text that extends the last one matches only rows the last one matched.
+    const bool estreita = comTexto && m_candidatosValidos && f.texto.startsWith(m_textoCandidatos);
+    const qsizetype total = estreita ? qsizetype(m_candidatos.size()) : qsizetype(m_linhas.size());
+    std::vector<int> candidatos;
+    if (comTexto)
+        candidatos.reserve(size_t(total));
+    for (qsizetype k = 0; k < total; ++k) {
+        const int indice = estreita ? m_candidatos[size_t(k)] : int(k);
+        const Linha &l = m_linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
-        if (comTexto && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
-            continue;
+        if (comTexto) {
+            if (!contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+                continue;
+            candidatos.push_back(indice);
+        }
         // (mn.bdcodsis <> 2) OR (... <> 'NS'): unknown, so false, for a null code with an NS name.
         const bool passaNs = (!m.codSisNulo && m.codSis != 2) || !l.ns;
         bool texto = true, modulo = true;
@@ -250,6 +262,12 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         if (!f.personalizacaoZYR && m.tag == -1)
             continue;
         r.menus << m;
+    }
+
+    m_candidatosValidos = comTexto;
+    if (comTexto) {
+        m_candidatos = std::move(candidatos);
+        m_textoCandidatos = f.texto;
     }
 
     if (f.codSis >= 0 && !m_sistemas.isEmpty())

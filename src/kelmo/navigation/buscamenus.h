@@ -103,6 +103,10 @@ private:
     QList<QPair<int, int>> m_repositorio;
     bool m_carregado = false;
     QString m_assinatura;
+    // Rows the last typed text matched (text clause only), for the next keystroke that extends it.
+    std::vector<int> m_candidatos;
+    QString m_textoCandidatos;
+    bool m_candidatosValidos = false;
 };
 
 // The search state over a source: both lists for the state, pages of 11 result rows.
