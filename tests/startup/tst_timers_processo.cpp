@@ -127,7 +127,7 @@ private slots:
         QTest::newRow("answers garbage") << int(MisbehavingServer::Reply) << QByteArray("\x01\x02garbage\r\n\r\n");
         QTest::newRow("answers a wrong type")
             << int(MisbehavingServer::Reply)
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 16\r\nConnection: close\r\n\r\n{\"result\":true}");
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 15\r\nConnection: close\r\n\r\n{\"result\":true}");
         QTest::newRow("dies mid-reply")
             << int(MisbehavingServer::Reply)
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 400\r\nConnection: close\r\n\r\n{\"res");
