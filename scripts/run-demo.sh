@@ -67,11 +67,36 @@ if [ ! -x "$dist/kelmo" ]; then
   exit 0
 fi
 
+# The shell asks the application server at once: wait until it listens.
+if [ ${#pids[@]} -gt 0 ]; then
+  for _ in $(seq 1 100); do
+    (exec 3<>/dev/tcp/127.0.0.1/8211) 2>/dev/null && break
+    sleep 0.1
+  done
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
+  # Nobody to type: log in as the demo administrator, open one screen, save the working main
+  # window and end. Every box takes its first button and is listed in the dialog log.
   shot="$state/screenshot.png"
-  echo "No display: running under Xvfb; the screenshot will be saved to $shot"
-  export KELMO_SCREENSHOT="$shot" QT_LOGGING_RULES="${QT_LOGGING_RULES:-kelmo.startup=true}"
-  xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@"
+  rm -f "$shot"
+  echo "No display: running under Xvfb as ADMIN; the screenshot will be saved to $shot"
+  export KELMO_SCREENSHOT="$shot" KELMO_EXIT_AFTER_SCREENSHOT=1 \
+         KELMO_LOGIN="ADMIN:Horizonte@2026" KELMO_CLICK_AFTER_LOGIN="srPlanoContas_TPLANO__CAD" \
+         KELMO_DIALOG_SCRIPT="" KELMO_DIALOG_LOG="$state/dialogs.log" KELMO_HOST_QUIET=1
+  rm -f "$state/dialogs.log"
+  rc=0
+  timeout 300 xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@" >"$state/kelmo.log" 2>&1 || rc=$?
+  if [ -s "$state/dialogs.log" ]; then
+    echo "Boxes the session showed (answered with their first button):"
+    sed 's/^/  /' "$state/dialogs.log"
+  fi
+  if [ "$rc" -ne 0 ] || [ ! -s "$shot" ]; then
+    echo "The shell did not reach the working main window (exit code $rc); its output:" >&2
+    tail -n 40 "$state/kelmo.log" >&2
+    exit 1
+  fi
+  echo "Screenshot of the working main window: $shot"
 else
   "$dist/kelmo" "$@"
 fi

@@ -1,3 +1,4 @@
+#include "aplicacao.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -51,7 +52,9 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--zyrappclose") == 0)
             return fechaTodos(argc, argv);
 
-    QApplication app(argc, argv);
+    // The toasts' web view is loaded later, from a library; the engine needs this set up front.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TAplicacaoKelmo app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));
 

@@ -178,6 +178,28 @@ private slots:
         QTest::newRow("fewer values than the count") << QJsonArray{QStringLiteral("1,2"), 3} << QVariant();
         QTest::newRow("not a number") << QJsonArray{QStringLiteral("1,x"), 2} << QVariant();
         QTest::newRow("no count") << QJsonArray{QStringLiteral("1,2")} << QVariant();
+        QTest::newRow("count as text") << QJsonArray{QStringLiteral("1,2"), QStringLiteral(" 2 ")}
+                                       << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("empty values skipped") << QJsonArray{QStringLiteral("1,,2,"), 2}
+                                              << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("negative value keeps its low 8 bits") << QJsonArray{QStringLiteral("-1"), 1}
+                                                             << QVariant(QByteArray("\xff", 1));
+        QTest::newRow("zero count") << QJsonArray{QString(), 0} << QVariant(QByteArray());
+        QTest::newRow("truncated text") << QJsonArray{QStringLiteral("137,80,78,7"), 8} << QVariant();
+        QTest::newRow("count beyond the text, never allocated")
+            << QJsonArray{QStringLiteral("1,2,3"), 2147483647} << QVariant();
+        QTest::newRow("2^31 announced") << QJsonArray{QStringLiteral("1,2,3"), 2147483648.0} << QVariant();
+        QTest::newRow("2^31 announced as text")
+            << QJsonArray{QStringLiteral("1,2,3"), QStringLiteral("2147483648")} << QVariant();
+        QTest::newRow("negative count") << QJsonArray{QStringLiteral("1,2,3"), -3} << QVariant();
+        QTest::newRow("fractional count") << QJsonArray{QStringLiteral("1,2,3"), 2.5} << QVariant();
+        QTest::newRow("count not a number") << QJsonArray{QStringLiteral("1,2"), QStringLiteral("dois")}
+                                            << QVariant();
+        QTest::newRow("value beyond int") << QJsonArray{QStringLiteral("99999999999,1"), 2} << QVariant();
+        QTest::newRow("blank inside a value") << QJsonArray{QStringLiteral("1 2,3"), 2} << QVariant();
+        QTest::newRow("lone sign") << QJsonArray{QStringLiteral("-,1"), 1} << QVariant();
+        QTest::newRow("garbage") << QJsonArray{QStringLiteral("\u0089PNG\r\n"), 4} << QVariant();
+        QTest::newRow("text not a string") << QJsonArray{QJsonArray{1, 2}, 2} << QVariant();
     }
     void byteText()
     {

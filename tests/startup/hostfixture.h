@@ -78,6 +78,7 @@ struct ShellAtLogin
     QString out;
     AppServerOptions opts;                      // the database and pictures are filled in
     QProcessEnvironment env = pf.environment(); // the shell's, open to additions
+    QStringList args;                           // the shell's command line
 
     // The application server and the shell started.
     void launch()
@@ -89,7 +90,7 @@ struct ShellAtLogin
         pf.writeConfiguration(db.path(), app.address());
         shell.setProcessEnvironment(env);
         shell.setProcessChannelMode(QProcess::MergedChannels);
-        shell.start(host(), {});
+        shell.start(host(), args);
     }
 
     // Run up to the login.

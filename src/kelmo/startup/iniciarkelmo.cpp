@@ -1,6 +1,10 @@
 #include "iniciarkelmo.h"
 
 #include "appclose.h"
+#include "applicationevents.h"
+#include "faults/rastreioexcecoes.h"
+#include "faults/sinaisfatais.h"
+#include "faults/tratadorglobal.h"
 #include "controlenomesistema.h"
 #include "handles.h"
 #include "initpacotes.h"
@@ -23,8 +27,6 @@
 #include <QScreen>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
-
-QString wpWallpaperPersonalizado;
 
 namespace {
 QPointer<QWidget> g_splash;
@@ -49,6 +51,7 @@ void ProgressoSplash(int percent)
     if (gauge->value() < percent)
         gauge->setValue(percent);
     g_splash->repaint();
+    TPassosProgresso::DeixaPintar();
 }
 
 void AtualizaImagemSplash()
@@ -101,6 +104,7 @@ int IniciarSistema()
     }
     // After the first attach: the engine's own SIGTERM handler is in place by now.
     new TSinalTermino(frKelmo);
+    TSinaisFatais::Instala();
     frKelmo->FConnection = HConnection;
     frKelmo->FZYR = HZYR;
     frKelmo->FMZYR = HMZYR;
@@ -123,6 +127,10 @@ int IniciarSistema()
 
 extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
 {
+    // Before the main window exists, what escapes an event ends in the start-up report.
+    TJCLExceptLogger_ZYR::InicializaUnidade();
+    TApplicationEvents::setOnException([](QObject *sender, const std::exception_ptr &e) { EventsKelmoException(sender, e); });
+    TSinaisFatais::Instala();
     g_splash = splash;
     g_mutex = mutex;
     if (QProgressBar *gauge = BarraSplash())

@@ -31,6 +31,23 @@ private:
     int m_lastError;
 };
 
+// An HTTP server answered with an error status; ErrorMessage is the reply's body.
+class EIdHTTPProtocolException : public Exception
+{
+public:
+    EIdHTTPProtocolException(int errorCode, const QString &message, const QString &errorMessage)
+        : Exception(message), m_errorCode(errorCode), m_errorMessage(errorMessage)
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("EIdHTTPProtocolException"); }
+    int ErrorCode() const { return m_errorCode; }
+    const QString &ErrorMessage() const { return m_errorMessage; }
+
+private:
+    int m_errorCode;
+    QString m_errorMessage;
+};
+
 // The method ran on the server and failed there; the message is the server's.
 KELMO_DECLARE_EXCEPTION(EDSMetodoServidor, Exception)
 // The server answered something other than the reply the method promises.

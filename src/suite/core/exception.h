@@ -34,3 +34,9 @@ KELMO_DECLARE_EXCEPTION(EDatabaseError, Exception)
 KELMO_DECLARE_EXCEPTION(EConvertError, Exception)
 KELMO_DECLARE_EXCEPTION(EArgumentException, Exception)
 KELMO_DECLARE_EXCEPTION(EPackageError, Exception)
+// The run-time library's faults: a bad memory access, a bad pointer freed, memory exhausted.
+KELMO_DECLARE_EXCEPTION(EAccessViolation, Exception)
+KELMO_DECLARE_EXCEPTION(EInvalidPointer, Exception)
+KELMO_DECLARE_EXCEPTION(EOutOfMemory, Exception)
+// Mailed to the monitoring mailbox without a word to the user.
+KELMO_DECLARE_EXCEPTION(EExceptionSilenciosaMonitoramentoZYR, Exception)

@@ -9,6 +9,7 @@
 
 namespace {
 std::atomic<bool> g_enabled{false};
+std::atomic<TThrowNotifier> g_notifier{nullptr};
 thread_local TThrowFrames t_frames;
 } // namespace
 
@@ -27,6 +28,16 @@ const TThrowFrames &kelmoThrowHookFrames()
     return t_frames;
 }
 
+void kelmoThrowHookSetNotifier(TThrowNotifier notifier)
+{
+    g_notifier = notifier;
+}
+
+TThrowNotifier kelmoThrowHookNotifier()
+{
+    return g_notifier;
+}
+
 void kelmoThrowHookClear()
 {
     t_frames.count = 0;
@@ -37,8 +48,11 @@ __cxa_throw(void *object, std::type_info *type, void (*destructor)(void *))
 {
     using Throw = void (*)(void *, std::type_info *, void (*)(void *));
     static const Throw real = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
-    if (g_enabled)
+    const TThrowNotifier notifier = g_notifier;
+    if (g_enabled || notifier)
         t_frames.count = backtrace(t_frames.frames, TThrowFrames::Max);
+    if (notifier)
+        notifier(object, type);
     real(object, type, destructor);
     __builtin_unreachable();
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Real faults of the platform (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): from state prepared
+// beforehand and with async-signal-safe calls only, the handler writes the exit line to the event
+// log, a monitoring mail with the raw call stack into "mon", then ends the process with 13.
+// A fault inside the handler ends it at once with 13.
+class TSinaisFatais
+{
+public:
+    // Installs the handler (again after a library put its own in) and prepares the texts.
+    static void Instala();
+    // Prepares the mail's head again with the session's customer values.
+    static void AtualizaContexto();
+
+    // The reason written after "ExitCode 13\r" for a signal and faulting address.
+    static QString Razao(int sinal, quintptr endereco);
+};

@@ -1,0 +1,46 @@
+// A process that fails on command: falha_probe <oom|oom-mensagem|oom-sem-fechar|segv|fpe|abort>.
+#include "faults/monitoramento.h"
+#include "faults/rastreioexcecoes.h"
+#include "faults/sinaisfatais.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdlib>
+#include <new>
+
+namespace {
+class TTratadorProbe : public TTratadorExcecoesDeriva
+{
+public:
+    void GerouExcessao(const TExcecaoInfo &, const void *, bool, const void *, const QStringList &) override {}
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString modo = app.arguments().value(1);
+    if (modo.startsWith(QLatin1String("oom"))) {
+        auto *t = new TTratadorProbe;
+        t->FFecharEmCasoDeOutOfMemory = modo != QLatin1String("oom-sem-fechar");
+        FTratadorExcessoes = t;
+        try {
+            if (modo == QLatin1String("oom-mensagem"))
+                throw Exception(QStringLiteral("Out of memory"));
+            throw std::bad_alloc();
+        } catch (...) {
+            return 0;
+        }
+    }
+    TMonitoramentoZYR::CodigoCliente = 4711;
+    TMonitoramentoZYR::NomeCliente = QStringLiteral("Escritorio Teste");
+    TSinaisFatais::Instala();
+    if (modo == QLatin1String("segv"))
+        *static_cast<volatile int *>(nullptr) = 1;
+    else if (modo == QLatin1String("fpe"))
+        std::raise(SIGFPE);
+    else if (modo == QLatin1String("abort"))
+        std::abort();
+    return 2;
+}
