@@ -18,9 +18,11 @@
 #include <memory>
 
 namespace {
+// The test's own look at the web database, beside the service (which runs only the shell's statements).
+const WebQueryProcess *g_web = nullptr;
 TWebGetSql web(const QString &sql, const QVariantList &params = {})
 {
-    return WebGetSql(sql, {}, {}, {}, 0, ssDesktop, false, params);
+    return g_web->admin(sql, params);
 }
 
 int conta(const QString &where, const QVariantList &params)
@@ -81,6 +83,7 @@ private slots:
         m_db = std::make_unique<TestDatabase>(QStringLiteral("demo"));
         QVERIFY(m_db->isValid());
         QVERIFY2(m_web.start(), qPrintable(m_web.errorString()));
+        g_web = &m_web;
         setWebQueryEndpoint(m_web.address());
         TDialogService::setScripted(true);
         TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
