@@ -49,9 +49,12 @@ private slots:
         QVERIFY2(ended, qPrintable(out.right(2000)));
         QFile log(pf.file(QStringLiteral("eventlog.txt")));
         const QString eventos = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-        qInfo("ended with %d after %lld ms; event log: %s", shell.exitCode(), took, qPrintable(eventos.right(600)));
-        QVERIFY2(eventos.contains(QStringLiteral("Socket Error # 10060")) || out.contains(QStringLiteral("10060")),
+        qInfo("ended with %d after %lld ms: %s", shell.exitCode(), took,
+              qPrintable(out.section(QLatin1Char('\n'), -4).simplified().right(400)));
+        // The start-up report names the server call that timed out.
+        QVERIFY2(out.contains(QStringLiteral("Não foi possível iniciar o Kelmo: Socket Error # 10060")),
                  qPrintable(out.right(2000) + eventos));
+        QVERIFY(out.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())));
     }
 };
 
