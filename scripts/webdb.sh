@@ -30,7 +30,7 @@ server=("${common[@]}" --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid"
 # The service's account: rows of kelmo_web only, no files, no schema changes, no administration.
 account_sql() {
   echo "FLUSH PRIVILEGES;" # loads the grant tables, which bootstrap runs without
-  printf "CREATE USER IF NOT EXISTS 'kelmo_webquery'@'localhost' IDENTIFIED BY '%s';\n" "$(cat "$dir/webquery.pass")"
+  printf "CREATE OR REPLACE USER 'kelmo_webquery'@'localhost' IDENTIFIED BY '%s';\n" "$(cat "$dir/webquery.pass")"
   echo "GRANT SELECT, INSERT, UPDATE, DELETE ON kelmo_web.* TO 'kelmo_webquery'@'localhost';"
 }
 

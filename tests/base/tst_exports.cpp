@@ -282,6 +282,19 @@ private slots:
         QVERIFY(boolean("GetNovaVersao"));
     }
 
+    // A damaged kelmo.ver with a version of thousands of characters counts as no version: the
+    // start records nothing and carries on.
+    void overlongVersionIsNoVersion()
+    {
+        QFile ver(m_folder.filePath(QStringLiteral("kelmo.ver")));
+        QVERIFY(ver.open(QIODevice::WriteOnly));
+        ver.write("[Version]\nVersion=" + QByteArray(4500, '9') + "\n");
+        ver.close();
+        QVERIFY(!boolean("GetNovaVersao"));
+        fn<void (*)()>("SetNovaVersaoVisualizada")();
+        QVERIFY(!boolean("GetNovaVersao"));
+    }
+
     void settersReachTheSession()
     {
         fn<void (*)(int)>("SetSistema")(int(tsBI));

@@ -1,6 +1,6 @@
 // Drives one tick of a shell timer in a process of its own, so a test sees the real exit:
 //   timer_probe inatividade <last action, ISO 8601>   (the clock: KELMO_FAKE_NOW)
-//   timer_probe servidor <application server host:port>
+//   timer_probe servidor <application server host:port> [<connect ms> <reply ms>]
 // Prints "ativo" when the tick let the process go on.
 #include "atividade.h"
 #include "dsconnection.h"
@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
         vigia.TimerCheckCloseInatividadeTimer();
     } else if (args.value(1) == u"servidor") {
         dmZYRConnection().setServidor(args.value(2));
+        if (args.size() > 4)
+            dmZYRConnection().setTimeouts(args.value(3).toInt(), args.value(4).toInt());
         QTimer timer;
         timer.setInterval(10000);
         timer.start();

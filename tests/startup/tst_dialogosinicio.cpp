@@ -209,11 +209,9 @@ private slots:
 
         QCOMPARE(linhas(QStringLiteral("SELECT BDCODIGO, BDNUMEROHD FROM TBASES")),
                  (QList<QVariantList>{{1300, fNumeroHD()}}));
-        const QString enviado =
-            WebGetSql(QStringLiteral("SELECT PESSOAID, SISTEMAID, NUMEROHD, DATASRVNOVO = "
-                                     "CURRENT_DATE FROM wsmultiwebdebug_kelmo_srvnovo"),
-                      {}, {}, {}, 0, ssZYR, true)
-                .Result;
+        const QString enviado = web.admin(QStringLiteral("SELECT PESSOAID, SISTEMAID, NUMEROHD, DATASRVNOVO = "
+                                                         "CURRENT_DATE FROM wsmultiwebdebug_kelmo_srvnovo"))
+                                    .Result;
         QCOMPARE(WebGetRecordCount(enviado), 1);
         QCOMPARE(WebGetAsInteger(enviado, 0, 0), 1300);
         QCOMPARE(WebGetAsInteger(enviado, 0, 1), 50);

@@ -138,6 +138,30 @@ private slots:
         TSplashModulos::Grava(vazio.path(), QImage());
         QVERIFY(QDir(vazio.path()).entryList(QDir::Files).isEmpty());
     }
+
+    // A shell killed between writing and renaming left its temporary file: the next write clears
+    // it, but not one that another shell may be writing right now.
+    void leftoverTemporaryFileIsCleared()
+    {
+        QTemporaryDir dir;
+        const QString velho = dir.filePath(QStringLiteral("splash.bmp.{0A1B2C3D-0000-4000-8000-000000000001}.tmp"));
+        const QString recente = dir.filePath(QStringLiteral("splash.bmp.{0A1B2C3D-0000-4000-8000-000000000002}.tmp"));
+        for (const QString &path : {velho, recente}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("BM");
+        }
+        QFile f(velho);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        TSplashModulos::Grava(dir.path(), img);
+        QVERIFY(!QFile::exists(velho));
+        QVERIFY(QFile::exists(recente));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("splash.bmp"))));
+    }
 };
 
 QTEST_MAIN(TstSplash)

@@ -1,7 +1,9 @@
 #include "dsconnection.h"
 #include "metodos.h"
+#include "misbehavingserver.h"
 #include "serverprocess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,6 +112,44 @@ private slots:
             .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         QVERIFY2(s.eventos.at(0).endsWith(esperado),
                  qPrintable(s.eventos.at(0) + QLatin1Char('|') + esperado));
+    }
+
+    // The application server failing mid-session in each way it can: the forced-close watch ends
+    // the shell with exit 12 and its event-log line within the call's deadline (connect 1 s +
+    // reply 2 s here), whatever the server does.
+    void applicationServerFaults_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("down") << -1 << QByteArray();
+        QTest::newRow("accepts and never answers") << int(MisbehavingServer::Hold) << QByteArray();
+        QTest::newRow("trickles a reply without end") << int(MisbehavingServer::Trickle) << QByteArray();
+        QTest::newRow("answers garbage") << int(MisbehavingServer::Reply) << QByteArray("\x01\x02garbage\r\n\r\n");
+        QTest::newRow("answers a wrong type")
+            << int(MisbehavingServer::Reply)
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 15\r\nConnection: close\r\n\r\n{\"result\":true}");
+        QTest::newRow("dies mid-reply")
+            << int(MisbehavingServer::Reply)
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 400\r\nConnection: close\r\n\r\n{\"res");
+    }
+    void applicationServerFaults()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, reply);
+        std::unique_ptr<MisbehavingServer> server;
+        if (mode >= 0)
+            server = std::make_unique<MisbehavingServer>(MisbehavingServer::Mode(mode), reply.toStdString());
+        const int port = server ? server->port() : MisbehavingServer::deadPort();
+        QElapsedTimer clock;
+        clock.start();
+        const Saida s = roda({QStringLiteral("servidor"), QStringLiteral("127.0.0.1:%1").arg(port),
+                              QStringLiteral("1000"), QStringLiteral("2000")});
+        const qint64 took = clock.elapsed();
+        QCOMPARE(s.codigo, 12);
+        QCOMPARE(s.saida, QStringLiteral("hotkeys released\n"));
+        QCOMPARE(s.eventos.size(), 1);
+        QVERIFY2(s.eventos.at(0).contains(QStringLiteral("ExitCode 12")), qPrintable(s.eventos.at(0)));
+        qInfo("exit 12 after %lld ms: %s", took, qPrintable(s.eventos.at(0).section(QLatin1String("ExitCode 12"), 1)));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "metodos.h"
 #include "resourcebundle.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -58,6 +59,14 @@ QImage TSplashModulos::MontaImagem(const QString &pasta, int tipo, int qtdBrasao
 void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)
 {
     const QString alvo = QDir(pasta).filePath(QStringLiteral("splash.bmp"));
+    // A shell killed between writing and renaming leaves its temporary file; one that old is
+    // no longer being written by any other shell of the folder.
+    const QDir dir(pasta);
+    const QDateTime antigo = QDateTime::currentDateTime().addSecs(-600);
+    for (const QFileInfo &sobra :
+         dir.entryInfoList({QStringLiteral("splash.bmp.{*}.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (sobra.lastModified() < antigo)
+            QFile::remove(sobra.filePath());
     const QString temp = alvo + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() +
                          QStringLiteral(".tmp");
     if (bitmap.isNull() || !bitmap.save(temp, "BMP")) {

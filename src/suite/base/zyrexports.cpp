@@ -48,10 +48,17 @@ void setVersao(const char *modulo, const QString *versao)
 }
 } // namespace
 
+namespace {
+constexpr qsizetype kMaxVersaoKelmo = 100;
+} // namespace
+
 QString VersaoKelmoVer()
 {
     QSettings ver(TProgramFolder::file(QStringLiteral("kelmo.ver")), QSettings::IniFormat);
-    return ver.value(QStringLiteral("Version/Version")).toString().trimmed();
+    const QString versao = ver.value(QStringLiteral("Version/Version")).toString().trimmed();
+    // A version is a short code; anything longer is a damaged file and counts as no version
+    // rather than reaching columns and file names sized for a code.
+    return versao.size() > kMaxVersaoKelmo ? QString() : versao;
 }
 
 void ExecutaRechargerMenu(QObject *sender)

@@ -3,7 +3,11 @@
 #include "exception.h"
 #include "programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
@@ -28,13 +32,68 @@ struct ThreadConnection
 };
 QThreadStorage<ThreadConnection *> g_threadConnection;
 
+// Seconds a Firebird server gets to answer an attach (setting Conexao/TempoLimiteConexao).
+int connectTimeoutSeconds()
+{
+    const QSettings settings(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+    bool ok = false;
+    const int seconds = settings.value(QStringLiteral("Conexao/TempoLimiteConexao")).toInt(&ok);
+    return ok && seconds > 0 ? seconds : 5;
+}
+
+// The client library takes its connect time-out only from its root's firebird.conf. A root of
+// this user's own, the same but for that line, keeps a server that accepts and never answers
+// from holding the attach for minutes. Returns false (and changes nothing) when it cannot be made.
+bool useRootWithConnectTimeout(int seconds)
+{
+    static std::once_flag once;
+    static bool done = false;
+    std::call_once(once, [seconds] {
+        QString from = qEnvironmentVariableIsSet("FIREBIRD") ? qEnvironmentVariable("FIREBIRD")
+                                                             : TProgramFolder::file(QStringLiteral("firebird"));
+        if (!QFileInfo::exists(from + QStringLiteral("/firebird.conf")))
+            from = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"); // the system's client
+        QFile conf(from + QStringLiteral("/firebird.conf"));
+        if (!conf.open(QIODevice::ReadOnly))
+            return;
+        QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty())
+            base = QDir::tempPath();
+        const QString root =
+            QStringLiteral("%1/kelmo-firebird-%2-%3s").arg(base).arg(::getuid()).arg(seconds);
+        if (!QDir().mkpath(root) ||
+            !QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return;
+        const QDir source(from);
+        for (const QString &name : source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            if (name != QLatin1String("firebird.conf") && !QFileInfo::exists(root + QLatin1Char('/') + name))
+                QFile::link(QFileInfo(source.filePath(name)).absoluteFilePath(), root + QLatin1Char('/') + name);
+        }
+        QByteArray text;
+        for (const QByteArray &line : conf.readAll().split('\n'))
+            if (!line.trimmed().startsWith("ConnectionTimeout"))
+                text += line + '\n';
+        text += "ConnectionTimeout = " + QByteArray::number(seconds) + '\n';
+        QSaveFile out(root + QStringLiteral("/firebird.conf"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+            return;
+        qputenv("FIREBIRD", QFile::encodeName(root));
+        done = true;
+    });
+    return done;
+}
+
 QString databasePassword()
 {
     const QByteArray env = qgetenv("KELMO_DB_PASSWORD");
     if (!env.isEmpty())
         return QString::fromUtf8(env);
     QSettings settings(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
-    return settings.value(QStringLiteral("Conexao/SenhaBanco")).toString();
+    const QString password = settings.value(QStringLiteral("Conexao/SenhaBanco")).toString();
+    // The settings file holds a secret: only its owner may read it (rewrites keep the mode).
+    if (!password.isEmpty())
+        QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    return password;
 }
 } // namespace
 
@@ -77,6 +136,8 @@ QSqlDatabase TConexaoBanco::database()
 
     const TServerConfiguration cfg = configuracao();
     prepareEmbeddedEngine();
+    if (!cfg.isEmbedded())
+        useRootWithConnectTimeout(connectTimeoutSeconds());
     const QString name = QStringLiteral("kelmo-%1").arg(quintptr(QThread::currentThreadId()));
     const QString path = cfg.databasePath();
     if (cfg.isEmbedded() && !QFileInfo::exists(path))

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 
 namespace {
 const QString kHostName = QStringLiteral("HostName");
@@ -54,6 +55,13 @@ int socketErrorOf(httplib::Error error, qint64 elapsedMs, int connectMs, int com
     default:
         return EIdSocketError::ConnectionAborted;
     }
+}
+
+int msSetting(const QSettings &settings, const char *key, int fallback)
+{
+    bool ok = false;
+    const int ms = settings.value(QLatin1String(key)).toInt(&ok);
+    return ok && ms > 0 ? ms : fallback;
 }
 
 QString methodName(const QString &className, const QString &method)
@@ -203,8 +211,14 @@ void TdmZYRConnection::ensureParams()
     QMap<QString, QString> params = m_conexao.Params();
     params.insert(kHostName, hp.host);
     params.insert(kPort, QString::number(hp.port));
-    params.insert(kConnectTimeout, QString::number(m_connectMs));
-    params.insert(kCommunicationTimeout, QString::number(m_communicationMs));
+    int connectMs = m_connectMs, communicationMs = m_communicationMs;
+    if (!m_timeoutsSet) { // the installation's settings, else the defaults
+        const QSettings settings(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+        connectMs = msSetting(settings, "Servidores/TempoLimiteConexaoMs", connectMs);
+        communicationMs = msSetting(settings, "Servidores/TempoLimiteRespostaMs", communicationMs);
+    }
+    params.insert(kConnectTimeout, QString::number(connectMs));
+    params.insert(kCommunicationTimeout, QString::number(communicationMs));
     m_conexao.SetParams(params);
     m_loaded = true;
 }
@@ -235,6 +249,7 @@ void TdmZYRConnection::setTimeouts(int connectMs, int communicationMs)
     std::lock_guard lock(m_mutex);
     m_connectMs = connectMs;
     m_communicationMs = communicationMs;
+    m_timeoutsSet = true;
     m_loaded = false;
 }
 
@@ -244,6 +259,7 @@ void TdmZYRConnection::reset()
     m_servidor.clear();
     m_connectMs = TSQLConnectionZYR::DefaultConnectTimeoutMs;
     m_communicationMs = TSQLConnectionZYR::DefaultCommunicationTimeoutMs;
+    m_timeoutsSet = false;
     m_conexao.SetParams({});
     m_conexao.Close();
     m_loaded = false;

@@ -95,7 +95,9 @@ private:
     bool m_connected = false;
 };
 
-// The shared connection of the session, built from APPSERVER= of the server configuration.
+// The shared connection of the session, built from APPSERVER= of the server configuration; its
+// time-outs from the settings Servidores/TempoLimiteConexaoMs and Servidores/TempoLimiteRespostaMs
+// (5 s and 30 s by default). A call ends at their sum, whatever the server sends.
 class TdmZYRConnection
 {
 public:
@@ -120,6 +122,7 @@ private:
     QString m_servidor;
     int m_connectMs = TSQLConnectionZYR::DefaultConnectTimeoutMs;
     int m_communicationMs = TSQLConnectionZYR::DefaultCommunicationTimeoutMs;
+    bool m_timeoutsSet = false; // by setTimeouts(), over the settings
     bool m_loaded = false;
 };
 
