@@ -10,6 +10,20 @@
 using Nomes = QList<TSplashRecurso>;
 Q_DECLARE_METATYPE(TSplashRecurso)
 
+// A picture as the server sends it: the decimal values of its PNG bytes, and their count.
+static QStringList bytesDoServidor(const QImage &imagem, int &tamanho)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    imagem.save(&buf, "PNG");
+    QStringList valores;
+    for (char c : png)
+        valores << QString::number(uchar(c));
+    tamanho = int(png.size());
+    return valores;
+}
+
 class TstSplash : public QObject
 {
     Q_OBJECT
@@ -101,16 +115,10 @@ private slots:
     {
         QImage origem(7, 5, QImage::Format_RGB32);
         origem.fill(QColor(10, 200, 30));
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        origem.save(&buf, "PNG");
-        QStringList valores;
-        for (char c : png)
-            valores << QString::number(uchar(c));
+        int tamanho = 0;
         // Blanks are ignored; values past the count are not read.
-        const QString texto = valores.join(QStringLiteral(", ")) + QStringLiteral(",1,2,3");
-        const QImage img = ImagemDoServidor(QJsonArray{texto, int(png.size())});
+        const QString texto = bytesDoServidor(origem, tamanho).join(QStringLiteral(", ")) + QStringLiteral(",1,2,3");
+        const QImage img = ImagemDoServidor(QJsonArray{texto, tamanho});
         QCOMPARE(img.size(), QSize(7, 5));
         QCOMPARE(img.pixelColor(3, 2), QColor(10, 200, 30));
         QVERIFY(ImagemDoServidor(QJsonArray{QStringLiteral("1,2,3"), 3}).isNull());
@@ -154,13 +162,8 @@ private slots:
 
         QImage doServidor(7, 5, QImage::Format_RGB32);
         doServidor.fill(QColor(10, 200, 30));
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        doServidor.save(&buf, "PNG");
-        QStringList valores;
-        for (char c : png)
-            valores << QString::number(uchar(c));
+        int tamanho = 0;
+        const QStringList valores = bytesDoServidor(doServidor, tamanho);
 
         QTemporaryDir dir;
         const QString dist = qEnvironmentVariable("KELMO_DIST_DIR");
@@ -178,7 +181,7 @@ private slots:
                 perguntou = true;
                 if (!servidorResponde)
                     return std::nullopt;
-                return QJsonArray{valores.join(u','), int(png.size())};
+                return QJsonArray{valores.join(u','), tamanho};
             });
         TKelmoClock::setNow({});
 
