@@ -1,4 +1,5 @@
 #include "modules/hotkeys.h"
+#include "navigation/selecionamenu.h"
 #include "sessao.h"
 #include "tfrsenhausuario.h"
 
@@ -16,13 +17,13 @@ class TfrSelecionaModulo : public QWidget
 {
     Q_OBJECT
 };
-// The real screen search is linked in as well: this stand-in stays private to the test.
-namespace {
-class TfrSelecionaMenu : public QWidget
+// The screen search itself, over no menu at all.
+class SemMenus : public TFonteBusca
 {
-    Q_OBJECT
+public:
+    TResultadoBusca Busca(const Sql::Busca::Filtro &) override { return {}; }
+    QList<QPair<int, int>> Repositorio() override { return {}; }
 };
-} // namespace
 
 namespace {
 // Presses the keys in order and releases them in reverse, as fingers do.
@@ -183,10 +184,12 @@ void TstHotKeys::recusas()
     case Recusa::Seletor:
         outra = std::make_unique<TfrSelecionaModulo>();
         break;
-    case Recusa::Pesquisa:
-        outra = std::make_unique<TfrSelecionaMenu>();
-        outra->setParent(m_janela.get()); // an overlay on the main window, not a window
+    case Recusa::Pesquisa: {
+        auto pesquisa = std::make_unique<TfrSelecionaMenu>(m_janela.get());
+        pesquisa->setFonte(std::make_unique<SemMenus>());
+        outra = std::move(pesquisa);
         break;
+    }
     case Recusa::JanelaPrincipal:
         m_permitido = false;
         break;
