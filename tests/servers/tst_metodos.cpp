@@ -8,12 +8,15 @@
 #include "tsqlmgr.h"
 
 #include <csignal>
+#include <cstring>
+#include <unistd.h>
 #include <httplib.h>
 #include <memory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -23,6 +26,32 @@ QByteArray fileBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Sockets this process holds open right now.
+int socketsAbertos()
+{
+    int n = 0;
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char alvo[64] = {};
+        const QByteArray caminho = QByteArrayLiteral("/proc/self/fd/") + fd.toLatin1();
+        if (::readlink(caminho.constData(), alvo, sizeof alvo - 1) > 0 && std::strncmp(alvo, "socket:", 7) == 0)
+            ++n;
+    }
+    return n;
+}
+
+// Follows the objects given to an owner: each child it receives, and whether it still lives.
+class Filhos : public QObject
+{
+public:
+    QList<QPointer<QObject>> recebidos;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            recebidos << QPointer<QObject>(static_cast<QChildEvent *>(e)->child());
+        return false;
+    }
+};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -304,7 +333,16 @@ private slots:
         const QRegularExpression chamada(QStringLiteral("PUSH LiberarFuncao 1 (\\d+) (\\d+)"));
         QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": true})"));
         qsizetype antes = m_server.log().size();
-        QVERIFY(TInitPacotes().LiberarFuncoesPush(nullptr));
+        // The push connection is made for the owner and freed before the call returns, with no
+        // socket left open, whether the calls went through or not.
+        QObject dono;
+        Filhos filhos;
+        dono.installEventFilter(&filhos);
+        const int sockets = socketsAbertos();
+        QVERIFY(TInitPacotes().LiberarFuncoesPush(&dono));
+        QCOMPARE(filhos.recebidos.size(), 1);
+        QVERIFY(filhos.recebidos.first().isNull());
+        QCOMPARE(socketsAbertos(), sockets);
         QStringList pares;
         for (const QRegularExpressionMatch &m : chamada.globalMatch(m_server.log().mid(antes)))
             pares << m.captured(1) + QLatin1Char(',') + m.captured(2);
@@ -314,8 +352,12 @@ private slots:
 
         QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": false})"));
         antes = m_server.log().size();
-        QVERIFY(!TInitPacotes().LiberarFuncoesPush(nullptr));
+        filhos.recebidos.clear();
+        QVERIFY(!TInitPacotes().LiberarFuncoesPush(&dono));
         QCOMPARE(m_server.log().mid(antes).count(QStringLiteral("REQ TMetodosPushZYRService.LiberarFuncao")), 1);
+        QCOMPARE(filhos.recebidos.size(), 1);
+        QVERIFY(filhos.recebidos.first().isNull());
+        QCOMPARE(socketsAbertos(), sockets);
         QFile::remove(settingsPath());
     }
 

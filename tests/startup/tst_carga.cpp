@@ -4,6 +4,7 @@
 #include "handles.h"
 #include "initpacotes.h"
 #include "programfolder.h"
+#include "saida.h"
 #include "sessao.h"
 #include "testdatabase.h"
 
@@ -14,6 +15,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TstCarga : public QObject
 {
@@ -200,6 +205,54 @@ private slots:
         QVERIFY(!p.CarregaForm(QStringLiteral("TfrNaoExiste"), nullptr));
         QVERIFY(!p.CarregaFormModal(QStringLiteral("TfrNaoExiste")));
         p.CarregarDataModulo(QStringLiteral("TdmNaoExiste")); // neither raises nor ends the process
+    }
+
+    // A data module that cannot be created ends the process at once, after its box. Run in a
+    // child: it writes what it showed from the exit hook; returning from the call exits 7.
+    void dataModuleFailureEndsTheProcess_data()
+    {
+        QTest::addColumn<bool>("doSistema");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("system exception") << true << QStringLiteral("banco indisponível");
+        QTest::newRow("standard exception") << false << QStringLiteral("sem memória");
+    }
+    void dataModuleFailureEndsTheProcess()
+    {
+        QFETCH(bool, doSistema);
+        QFETCH(QString, erro);
+        QTemporaryDir dir;
+        const QString saida = dir.filePath(QStringLiteral("mostrados.txt"));
+        TClassRegistrar reg({QStringLiteral("TdmFalhaTeste"), QString(), [doSistema, erro](QObject *) -> QObject * {
+                                 if (doSistema)
+                                     throw Exception(erro);
+                                 throw std::runtime_error(erro.toStdString());
+                             }, {}});
+        TDialogService::setScripted(true);
+        TDialogService::limpa();
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            TSaidaKelmo::setAntesDeEncerrar([saida] {
+                QFile f(saida);
+                if (f.open(QIODevice::WriteOnly))
+                    for (const TDialogoRegistro &r : TDialogService::registros())
+                        f.write(QString::number(int(r.tipo)).toUtf8() + '|' + r.botoes.join(u',').toUtf8() + '|' +
+                                r.texto.toUtf8() + '\n');
+            });
+            TPackages().CarregarDataModulo(QStringLiteral("TdmFalhaTeste"));
+            _exit(7);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QFile f(saida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QString::number(int(mtInformation)) + QStringLiteral("|OK|") +
+                     QStringLiteral("Não foi possivel carregar o modulo de dados do sistema !\r"
+                                    "Entre em contato com o revendedor do sistema.\rErro: ") +
+                     erro + u'\n');
     }
 
     void pushFormsAskFirst()

@@ -1,4 +1,5 @@
 #include "kelmoclock.h"
+#include "resourcebundle.h"
 #include "tsplashmodulos.h"
 
 #include <QBuffer>
@@ -8,6 +9,20 @@
 
 using Nomes = QList<TSplashRecurso>;
 Q_DECLARE_METATYPE(TSplashRecurso)
+
+// A picture as the server sends it: the decimal values of its PNG bytes, and their count.
+static QStringList bytesDoServidor(const QImage &imagem, int &tamanho)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    imagem.save(&buf, "PNG");
+    QStringList valores;
+    for (char c : png)
+        valores << QString::number(uchar(c));
+    tamanho = int(png.size());
+    return valores;
+}
 
 class TstSplash : public QObject
 {
@@ -100,20 +115,94 @@ private slots:
     {
         QImage origem(7, 5, QImage::Format_RGB32);
         origem.fill(QColor(10, 200, 30));
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        origem.save(&buf, "PNG");
-        QStringList valores;
-        for (char c : png)
-            valores << QString::number(uchar(c));
+        int tamanho = 0;
         // Blanks are ignored; values past the count are not read.
-        const QString texto = valores.join(QStringLiteral(", ")) + QStringLiteral(",1,2,3");
-        const QImage img = ImagemDoServidor(QJsonArray{texto, int(png.size())});
+        const QString texto = bytesDoServidor(origem, tamanho).join(QStringLiteral(", ")) + QStringLiteral(",1,2,3");
+        const QImage img = ImagemDoServidor(QJsonArray{texto, tamanho});
         QCOMPARE(img.size(), QSize(7, 5));
         QCOMPARE(img.pixelColor(3, 2), QColor(10, 200, 30));
         QVERIFY(ImagemDoServidor(QJsonArray{QStringLiteral("1,2,3"), 3}).isNull());
         QVERIFY(ImagemDoServidor(QJsonArray{}).isNull());
+    }
+
+    // Which picture the start-up splash gets. The folder holds the build's bundle (or none);
+    // "esperado" is "servidor", a bundle resource "name:type", or empty for none.
+    void composition_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("lido"); // what the personalised-wallpaper file says
+        QTest::addColumn<bool>("servidorResponde");
+        QTest::addColumn<bool>("comPacote");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("perguntouServidor");
+        QTest::addColumn<bool>("gravou");
+        QTest::addColumn<QString>("personalizado");
+        QTest::newRow("in-house without personalised name: the server's picture, not kept")
+            << 50 << QString() << true << true << "servidor" << true << false << QString();
+        QTest::newRow("in-house range, personalised name: its bundle picture, server not asked")
+            << 80001 << "TREINAMENTO" << true << true << "iSplashScreenTREINAMENTO:PNG" << false << false
+            << "TREINAMENTO";
+        QTest::newRow("in-house, server without a picture: the year's picture, kept")
+            << 50 << QString() << false << true << "iSplashScreenNovoVisual2024:PNG" << true << true << QString();
+        QTest::newRow("customer: the year's picture, kept; no personalised file read")
+            << 7 << "TREINAMENTO" << true << true << "iSplashScreenNovoVisual2024:PNG" << false << true << QString();
+        QTest::newRow("customer without a bundle: nothing, nothing kept")
+            << 7 << QString() << true << false << QString() << false << false << QString();
+    }
+    void composition()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, lido);
+        QFETCH(bool, servidorResponde);
+        QFETCH(bool, comPacote);
+        QFETCH(QString, esperado);
+        QFETCH(bool, perguntouServidor);
+        QFETCH(bool, gravou);
+        QFETCH(QString, personalizado);
+
+        QImage doServidor(7, 5, QImage::Format_RGB32);
+        doServidor.fill(QColor(10, 200, 30));
+        int tamanho = 0;
+        const QStringList valores = bytesDoServidor(doServidor, tamanho);
+
+        QTemporaryDir dir;
+        const QString dist = qEnvironmentVariable("KELMO_DIST_DIR");
+        if (comPacote) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("dll")));
+            QVERIFY(QFile::link(QDir(dist).filePath(QStringLiteral("dll/wallpaper.rcc")),
+                                dir.filePath(QStringLiteral("dll/wallpaper.rcc"))));
+        }
+        bool perguntou = false;
+        QString lidoAgora;
+        TKelmoClock::setNow(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        const QImage img = TSplashModulos::Compoe(
+            dir.path(), TPersonalizacaoSplash{1, 0, true, codigo}, lidoAgora, [&] { return lido; },
+            [&]() -> std::optional<QJsonArray> {
+                perguntou = true;
+                if (!servidorResponde)
+                    return std::nullopt;
+                return QJsonArray{valores.join(u','), tamanho};
+            });
+        TKelmoClock::setNow({});
+
+        QCOMPARE(perguntou, perguntouServidor);
+        QCOMPARE(lidoAgora, personalizado);
+        QImage alvo;
+        if (esperado == QLatin1String("servidor")) {
+            alvo = doServidor;
+        } else if (!esperado.isEmpty()) {
+            TResourceBundle bundle;
+            QVERIFY(bundle.open(QDir(dist).filePath(QStringLiteral("dll/wallpaper.rcc"))));
+            const QStringList r = esperado.split(u':');
+            QVERIFY(bundle.findResource(r.at(0), r.at(1)));
+            alvo = bundle.loadImage(r.at(0), r.at(1)).convertToFormat(QImage::Format_RGB32);
+        }
+        QCOMPARE(img.isNull(), alvo.isNull());
+        QCOMPARE(img, alvo);
+        const QString kept = dir.filePath(QStringLiteral("splash.bmp"));
+        QCOMPARE(QFile::exists(kept), gravou);
+        if (gravou)
+            QCOMPARE(QImage(kept).convertToFormat(QImage::Format_RGB32), alvo);
     }
 
     void splashFileIsReplacedWithoutLeftovers()

@@ -46,6 +46,12 @@ public:
     QObject *remetente = nullptr;
 };
 
+// The module selector grid as the window finds it: by its class name.
+class TfrSelecionaModulo : public QWidget
+{
+    Q_OBJECT
+};
+
 class TstTfrKelmo : public QObject
 {
     Q_OBJECT
@@ -531,7 +537,8 @@ private slots:
         // The selector is showing (no question), SPED runs are scheduled for this workstation and
         // the justification screen is open.
         TDialogService::limpa();
-        janela.hooks.SeletorVisivel = [] { return true; };
+        TfrSelecionaModulo seletor;
+        seletor.show();
         {
             TSQLMGR sql;
             sql.ComandoSQLParams(QStringLiteral("insert into TVALIDACAOSPED_MICRO (BDCODMICRO, BDMICRO, "
@@ -546,7 +553,7 @@ private slots:
         justificativa.show();
         QVERIFY(!janela.close());
         WP_TEMPORIZADOR = nullptr;
-        janela.hooks.SeletorVisivel = nullptr;
+        seletor.hide();
 
         const QString sped = QStringLiteral("Helena Duarte, você possui agendamentos de Speds automáticos programados "
                                             "para hoje.\r\nSe a máquina for desligada, o processo não será executado.");

@@ -4,6 +4,7 @@
 #include "kelmoclock.h"
 #include "programfolder.h"
 #include "saida.h"
+#include "sessao_kelmo.h"
 #include "sessao.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
@@ -257,6 +258,44 @@ private slots:
                     QStringLiteral(
                         "\rCaso a situação persista o sistema será bloqueado por segurança a partir de ") +
                     data.addSecs(48 * 3600).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    }
+
+    // The no-backup warning: the process log always, the waiting box only for customers at
+    // the keyboard.
+    void avisoSemBackup_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<bool>("automatica");
+        QTest::addColumn<bool>("caixa");
+        QTest::newRow("customer") << 7 << false << true;
+        QTest::newRow("in-house, code 50") << 50 << false << false;
+        QTest::newRow("in-house range") << 80123 << false << false;
+        QTest::newRow("customer, automatic session") << 7 << true << false;
+    }
+
+    void avisoSemBackup()
+    {
+        QFETCH(int, codigo);
+        QFETCH(bool, automatica);
+        QFETCH(bool, caixa);
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        const int antes = std::exchange(WP_PERSONALIZACAO_CODIGO, codigo);
+        const QString mensagem = kSemBackup + QStringLiteral("\r\rO backup deve ser agendado");
+        QObject janela;
+        TSessaoKelmo::AvisaSemBackup(&janela, mensagem, automatica);
+        WP_PERSONALIZACAO_CODIGO = antes;
+
+        const QList<TDialogoRegistro> caixas = TDialogService::registros();
+        QCOMPARE(caixas.size(), caixa ? 1 : 0);
+        if (caixa) {
+            QCOMPARE(caixas.first().texto, mensagem);
+            QCOMPARE(caixas.first().esperaOkSegundos, 10);
+        }
+        TSQLMGR sql;
+        sql.ComandoSQLParams(QStringLiteral("select BDTIPOACAO from TLOGEVENT where BDACAO = ?"), {mensagem});
+        QCOMPARE(sql.RecordCount(), 1);
+        QCOMPARE(sql.FN(QStringLiteral("BDTIPOACAO")).AsInteger(), 4);
     }
 
     void versaoDoBanco_data()

@@ -58,37 +58,25 @@ void AtualizaImagemSplash()
 {
     if (!g_splash || g_splash->isVisible())
         return;
-    const QString pasta = TProgramFolder::path();
-    int tipo = 0, brasao = 0, codigo = 0;
-    bool novoVisual = false;
-    std::optional<QJsonArray> doServidor;
+    TPersonalizacaoSplash dados;
+    std::optional<TZYRMetodosClient> cliente;
     // Without a configuration there is no server to ask yet: the first start must reach the
     // configuration dialog, so the splash is composed from the local pictures alone.
     if (existeConfiguracao()) {
-        TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
-        tipo = cliente.GetTipoPersonalizacao();
-        brasao = cliente.GetBrasaoPersonalizacao();
-        novoVisual = cliente.IsNovoVisual();
+        cliente.emplace(TdmZYRConnection::instance().GetConexao());
+        dados.tipo = cliente->GetTipoPersonalizacao();
+        dados.brasao = cliente->GetBrasaoPersonalizacao();
+        dados.novoVisual = cliente->IsNovoVisual();
         bool ok = false;
-        codigo = cliente.GetCodigoPersonalizacao().trimmed().toInt(&ok);
+        dados.codigo = cliente->GetCodigoPersonalizacao().trimmed().toInt(&ok);
         if (!ok)
-            codigo = 0;
-        if (ehPersonalizacaoZYR(codigo)) {
-            wpWallpaperPersonalizado = TfrKelmo::getWallpaperPersonalizado();
-            if (wpWallpaperPersonalizado.isEmpty())
-                doServidor = cliente.SplashScreen();
-        }
+            dados.codigo = 0;
     }
-    QImage imagem;
-    if (doServidor) {
-        imagem = ImagemDoServidor(*doServidor);
-    } else if (!wpWallpaperPersonalizado.isEmpty()) {
-        imagem = TSplashModulos::MontaImagem(pasta, tipo, brasao, novoVisual, wpWallpaperPersonalizado);
-    } else {
-        imagem = TSplashModulos::MontaImagem(pasta, tipo, brasao, novoVisual, QString());
-        if (!imagem.isNull())
-            TSplashModulos::Grava(pasta, imagem);
-    }
+    const QImage imagem = TSplashModulos::Compoe(
+        TProgramFolder::path(), dados, wpWallpaperPersonalizado, [] { return TfrKelmo::getWallpaperPersonalizado(); },
+        [&cliente]() -> std::optional<QJsonArray> {
+            return cliente ? cliente->SplashScreen() : std::nullopt;
+        });
     if (imagem.isNull())
         return;
     if (auto *imFundo = g_splash->findChild<QLabel *>(QStringLiteral("imFundo")))

@@ -192,6 +192,13 @@ void TSessaoKelmo::Login(TfrKelmo &janela)
     qCInfo(lcStartup) << "Usuário entrou";
 }
 
+void TSessaoKelmo::AvisaSemBackup(QObject *janela, const QString &mensagem, bool automatica)
+{
+    gravaLogEvento(janela, mensagem);
+    if (!automatica && !ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO))
+        MsgOKAguarde(mensagem, 10);
+}
+
 void TSessaoKelmo::VerificacoesDeInicio(TfrKelmo &janela)
 {
     TInitPacotes *init = janela.FInitKelmo();
@@ -217,11 +224,7 @@ void TSessaoKelmo::VerificacoesDeInicio(TfrKelmo &janela)
     try {
         init->VerificaUltimoBackup();
     } catch (const ExceptionSemBackup &e) {
-        gravaLogEvento(&janela, e.Message());
-        // Customers wait 10 seconds on the box; in-house installations (code 50 among them) get
-        // no box, only the log event.
-        if (!automatica && !ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO))
-            MsgOKAguarde(e.Message(), 10);
+        AvisaSemBackup(&janela, e.Message(), automatica);
     }
     try {
         init->VerificaUltimoBackupMsg();

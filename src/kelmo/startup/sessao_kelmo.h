@@ -23,6 +23,10 @@ public:
     static const QStringList &EntradasOcultasAntesDoLogin();
     static const QStringList &EntradasOcultasDepoisDasVerificacoes();
 
+    // A start without a recent backup: always the process-log event; the box, whose OK waits
+    // 10 seconds, only for a customer's interactive session. In-house installations get no box.
+    static void AvisaSemBackup(QObject *janela, const QString &mensagem, bool automatica);
+
 private:
     static void VerificacoesDeInicio(TfrKelmo &janela);
     static void Login(TfrKelmo &janela);

@@ -38,6 +38,7 @@
 #include "verificacoesservidor.h"
 #include "zyrexports.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,6 +104,12 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
     mmPrinc->addMenu(QStringLiteral("#SISTEMA#"));
     setMenuBar(mmPrinc);
 
+    hooks.SeletorVisivel = [] {
+        const auto widgets = QApplication::allWidgets();
+        return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *w) {
+            return w->isVisible() && w->inherits("TfrSelecionaModulo");
+        });
+    };
     m_menuSistemas = new TMenuSistemas(this);
     CriaControles();
     CriaComponentes();

@@ -37,7 +37,8 @@ enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
 // What the main window asks of parts that later work builds. Unset hooks are skipped.
 struct THooksKelmo
 {
-    // The module selector grid is on screen.
+    // The module selector grid is on screen. Set by the window to look for a shown widget of the
+    // grid's class, TfrSelecionaModulo, as the hot keys do.
     std::function<bool()> SeletorVisivel;
 };
 

@@ -1,5 +1,6 @@
 #include "tsplashmodulos.h"
 
+#include "controlenomesistema.h"
 #include "kelmoclock.h"
 #include "metodos.h"
 #include "resourcebundle.h"
@@ -54,6 +55,26 @@ QImage TSplashModulos::MontaImagem(const QString &pasta, int tipo, int qtdBrasao
         return img.isNull() ? QImage() : img.convertToFormat(QImage::Format_RGB32);
     }
     return {};
+}
+
+QImage TSplashModulos::Compoe(const QString &pasta, const TPersonalizacaoSplash &dados, QString &personalizado,
+                              const std::function<QString()> &lePersonalizado,
+                              const std::function<std::optional<QJsonArray>()> &doServidor)
+{
+    std::optional<QJsonArray> doServidorArray;
+    if (ehPersonalizacaoZYR(dados.codigo)) {
+        personalizado = lePersonalizado();
+        if (personalizado.isEmpty())
+            doServidorArray = doServidor();
+    }
+    if (doServidorArray)
+        return ImagemDoServidor(*doServidorArray);
+    if (!personalizado.isEmpty())
+        return MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, personalizado);
+    QImage imagem = MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, QString());
+    if (!imagem.isNull())
+        Grava(pasta, imagem);
+    return imagem;
 }
 
 void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)

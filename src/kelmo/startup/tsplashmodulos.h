@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A picture resource looked up by name and type ("PNG" or "JPG").
 struct TSplashRecurso
@@ -14,9 +15,26 @@ struct TSplashRecurso
     bool operator==(const TSplashRecurso &o) const { return nome == o.nome && tipo == o.tipo; }
 };
 
+// What the server says about the installation's look; all zero when there is no server yet.
+struct TPersonalizacaoSplash
+{
+    int tipo = 0;
+    int brasao = 0;
+    bool novoVisual = false;
+    int codigo = 0;
+};
+
 class TSplashModulos
 {
 public:
+    // The start-up splash picture. In-house installations read their personalised name into
+    // `personalizado` and, without one, take the server's picture. Otherwise the picture comes
+    // from the bundle, and one found without a personalised name is kept as "splash.bmp".
+    // Null when nothing was found: the splash keeps its own design.
+    static QImage Compoe(const QString &pasta, const TPersonalizacaoSplash &dados, QString &personalizado,
+                         const std::function<QString()> &lePersonalizado,
+                         const std::function<std::optional<QJsonArray>()> &doServidor);
+
     // The resources tried for the splash, in order, for a workstation in the given year.
     static QList<TSplashRecurso> NomesRecursos(int ano, int tipo, int qtdBrasao, bool novoVisual,
                                                const QString &personalizado);
