@@ -161,6 +161,7 @@ private slots:
                                                      "impressora e/ou reinstale-a para conseguir imprimir.\r\rMensagem "
                                                      "original: Erro em HP1100SD.DLL";
         QTest::newRow("foco: sem caixa, com mail") << 4 << "";
+        QTest::newRow("classe silenciosa: só o mail") << 6 << "";
         QTest::newRow("conexão nula com um só espaço") << 5 << "O sistema encontrou uma inconsistência: \rConnection cannot be nil. Make";
     }
     void chegamAoRelatorio()
@@ -183,6 +184,9 @@ private slots:
             break;
         case 4:
             EventsKelmoException(nullptr, lancada<Exception>(QStringLiteral("Cannot focus a disabled or invisible window")));
+            break;
+        case 6:
+            EventsKelmoException(nullptr, lancada<EExceptionSilenciosaMonitoramentoZYR>(QStringLiteral("XML do SPED inválido")));
             break;
         case 5:
             EventsKelmoException(nullptr, lancada<Exception>(QStringLiteral(
