@@ -12,6 +12,8 @@ namespace {
 int startAppServer(QProcess &server)
 {
     server.setStandardErrorFile(QProcess::nullDevice()); // its request log, a line per call
+    if (qEnvironmentVariableIsEmpty("KELMO_SERVER_KEY"))
+        qputenv("KELMO_SERVER_KEY", "bench-metodos-shared-key"); // the server and the client read it
     server.start(QStringLiteral(KELMO_DIST_DIR "/kelmo-appserver"),
                  {QStringLiteral("--port"), QStringLiteral("0")});
     const QDeadlineTimer deadline(20000);

@@ -45,10 +45,18 @@ function(kelmo_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    # A home of its own: settings written by one test program never reach another running beside it.
+    set(home "${CMAKE_BINARY_DIR}/tests/home/${name}")
+    file(MAKE_DIRECTORY "${home}")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_DIST_DIR=${KELMO_DIST_DIR};KELMO_DB_TEMPLATES=${CMAKE_BINARY_DIR}/db;FIREBIRD=${KELMO_DIST_DIR}/firebird")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_DIST_DIR=${KELMO_DIST_DIR};KELMO_DB_TEMPLATES=${CMAKE_BINARY_DIR}/db;FIREBIRD=${KELMO_DIST_DIR}/firebird;HOME=${home}"
+        # A program that ends before its last test (an exit routine reached with code 0, say)
+        # prints no totals line, so it fails instead of passing with the rest skipped; a crash
+        # still fails as a crash.
+        PASS_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed"
+        FAIL_REGULAR_EXPRESSION "Totals: [0-9]+ passed, [1-9][0-9]* failed")
 endfunction()
 
 # Version strings embedded in a binary, readable from the file without running it.

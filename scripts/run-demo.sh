@@ -18,6 +18,13 @@ mkdir -p "$state"
 [ -f "$state/kelmo.fdb" ] || cp "$root/build/default/db/demo.fdb" "$state/kelmo.fdb"
 export FIREBIRD="$dist/firebird"
 
+# The key the shell and both servers share; kept with the demo's state, readable only by its owner.
+if [ -z "${KELMO_SERVER_KEY:-}" ]; then
+  [ -s "$state/server.key" ] || (umask 077; od -An -tx1 -N24 /dev/urandom | tr -d ' \n' >"$state/server.key")
+  KELMO_SERVER_KEY=$(cat "$state/server.key")
+fi
+export KELMO_SERVER_KEY
+
 pids=()
 webdb=""
 cleanup() {
@@ -38,6 +45,7 @@ if [ -x "$dist/kelmo-webquery" ] && [ -x "$root/scripts/webdb.sh" ]; then
   webdb="$state/webdb"
   bash "$root/scripts/webdb.sh" start "$webdb" >/dev/null
   "$dist/kelmo-webquery" --port 8212 --socket "$state/webdb/mysqld.sock" \
+    --user kelmo_webquery --password-file "$state/webdb/webquery.pass" \
     >"$state/webquery.log" 2>&1 & pids+=($!)
   echo "kelmo-webquery on $webquery (log: $state/webquery.log)"
 fi
@@ -59,11 +67,36 @@ if [ ! -x "$dist/kelmo" ]; then
   exit 0
 fi
 
+# The shell asks the application server at once: wait until it listens.
+if [ ${#pids[@]} -gt 0 ]; then
+  for _ in $(seq 1 100); do
+    (exec 3<>/dev/tcp/127.0.0.1/8211) 2>/dev/null && break
+    sleep 0.1
+  done
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
+  # Nobody to type: log in as the demo administrator, open one screen, save the working main
+  # window and end. Every box takes its first button and is listed in the dialog log.
   shot="$state/screenshot.png"
-  echo "No display: running under Xvfb; the screenshot will be saved to $shot"
-  export KELMO_SCREENSHOT="$shot" QT_LOGGING_RULES="${QT_LOGGING_RULES:-kelmo.startup=true}"
-  xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@"
+  rm -f "$shot"
+  echo "No display: running under Xvfb as ADMIN; the screenshot will be saved to $shot"
+  export KELMO_SCREENSHOT="$shot" KELMO_EXIT_AFTER_SCREENSHOT=1 \
+         KELMO_LOGIN="ADMIN:Horizonte@2026" KELMO_CLICK_AFTER_LOGIN="srPlanoContas_TPLANO__CAD" \
+         KELMO_DIALOG_SCRIPT="" KELMO_DIALOG_LOG="$state/dialogs.log" KELMO_HOST_QUIET=1
+  rm -f "$state/dialogs.log"
+  rc=0
+  timeout 300 xvfb-run -a -s "-screen 0 1600x900x24" "$dist/kelmo" "$@" >"$state/kelmo.log" 2>&1 || rc=$?
+  if [ -s "$state/dialogs.log" ]; then
+    echo "Boxes the session showed (answered with their first button):"
+    sed 's/^/  /' "$state/dialogs.log"
+  fi
+  if [ "$rc" -ne 0 ] || [ ! -s "$shot" ]; then
+    echo "The shell did not reach the working main window (exit code $rc); its output:" >&2
+    tail -n 40 "$state/kelmo.log" >&2
+    exit 1
+  fi
+  echo "Screenshot of the working main window: $shot"
 else
   "$dist/kelmo" "$@"
 fi

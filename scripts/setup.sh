@@ -4,11 +4,11 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6sql6-ibase
-  qt6-svg-dev qt6-httpserver-dev libqt6opengl6-dev
+  qt6-svg-dev qt6-httpserver-dev libqt6opengl6-dev qt6-webengine-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libsodium-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev libboost-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick breeze-icon-theme fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
 )
 missing=()

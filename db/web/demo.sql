@@ -25,3 +25,20 @@ INSERT INTO ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, Quem
 
 INSERT INTO cursoinscricoes (cursoId, clienteId, usuarioAdicionalACSLogin, fichaOK, filaEspera, dataHoraInscricao, loginInscricao) VALUES
     (31, 412, 'helena.duarte', 1, 0, '2026-11-20 14:30:00', 'helena.duarte');
+
+-- The accounting desktop of the demo office (FAQ site code 54) and the general FAQs (50): the
+-- highlights behind its four FAQ labels.
+INSERT INTO faq (faqId, pergunta, situacao, publicarPara) VALUES
+    (10877, 'Encerramento do exercício: passo a passo', 'Publicada', 'Ambos'),
+    (9001, 'Como atualizar o sistema no servidor?', 'Publicada', 'Ambos'),
+    (9020, 'Configuração do certificado digital A1', 'Publicada', 'Ambos'),
+    (9044, 'Backup: como conferir se está em dia', 'Publicada', 'Ambos'),
+    (10120, 'Importação de extratos OFX', 'Publicada', 'Ambos'),
+    (10233, 'Lançamentos em lote por planilha', 'Publicada', 'Ambos');
+
+INSERT INTO ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, QuemDestacou) VALUES
+    (10452, '2026-12-01', '2026-12-31', 1, 54, 80412),
+    (10877, '2026-12-01', '2027-01-31', 3, 54, 80412),
+    (9001, '2026-11-01', '2027-06-30', 2, 50, 50),
+    (9020, '2026-11-01', '2027-06-30', 3, 50, 50),
+    (9044, '2026-11-01', '2027-06-30', 4, 50, 50);

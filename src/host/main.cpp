@@ -52,6 +52,8 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--zyrappclose") == 0)
             return fechaTodos(argc, argv);
 
+    // The toasts' web view is loaded later, from a library; the engine needs this set up front.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TAplicacaoKelmo app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tavrion"));
     app.setApplicationName(QStringLiteral("kelmo"));

@@ -80,8 +80,10 @@ private slots:
     void webCodes()
     {
         QCOMPARE(TPublicas::GetSistemaWeb(tsKelmo), 50);
-        QCOMPARE(TPublicas::GetSistemaWeb(tsPonto), 17);
-        QCOMPARE(TPublicas::GetSistemaWeb(tsNimra), 2);
+        QCOMPARE(TPublicas::GetSistemaWeb(tsPonto), 60);
+        QCOMPARE(TPublicas::GetSistemaWeb(tsNimra), 52);
+        QCOMPARE(TPublicas::GetSistemaWeb(tsMalvo), 54);
+        QCOMPARE(TPublicas::GetSistemaWeb(tsBI), 73);
     }
 
     void placeholders_data()

@@ -1,9 +1,16 @@
+#include "detoursweb.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
 #include "webgetsql.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QtTest>
+#include <memory>
 #include <httplib.h>
 #include <thread>
 
@@ -102,6 +109,48 @@ private slots:
         QVERIFY(r.Ok);
         QCOMPARE(proxy.lastPath(), std::string("http://webquery.invalid:8212/query/ssZYR"));
         QVERIFY(proxy.lastProxyAuth().rfind("Basic ", 0) == 0);
+    }
+
+    // The office's proxy row is the proxy of every web request of the process; a row not in use
+    // or a broken one leaves traffic direct, the broken one with a line in the hook's log.
+    void officeProxyRowCarriesAllWebTraffic()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        QStringList log;
+        _GravaLogErro = [&log](const QString &texto) { log << texto; };
+        const auto linha = [](const QVariant &host, const QVariant &porta, const QString &usa) {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("update TPROXY set BDHOST = ?, BDPORTA = ?, BDUSAPROXY = ?"),
+                                 {host, porta, usa}, true);
+        };
+
+        TProxy p = TProxyMGR::getConfiguracao(nullptr); // the demo's row is not in use
+        QVERIFY(!p.UsaProxy);
+        DetoursWEBInicia(0, QString(), p);
+        QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+
+        LoopbackEndpoint proxy;
+        linha(QStringLiteral(" 127.0.0.1 "), proxy.port(), QStringLiteral("true"));
+        p = TProxyMGR::getConfiguracao(nullptr);
+        QVERIFY(p.UsaProxy);
+        QCOMPARE(p.Host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(p.Porta, proxy.port());
+        DetoursWEBInicia(1207, QStringLiteral("2026.12"), p);
+        QNetworkAccessManager rede;
+        std::unique_ptr<QNetworkReply> resposta(
+            rede.post(QNetworkRequest(QUrl(QStringLiteral("http://noticias.invalid/atualizacoes"))), QByteArray("{}")));
+        QTRY_VERIFY(resposta->isFinished());
+        QCOMPARE(resposta->error(), QNetworkReply::NoError);
+        QCOMPARE(proxy.lastPath(), std::string("http://noticias.invalid/atualizacoes"));
+        QVERIFY(log.isEmpty());
+
+        linha(QStringLiteral("127.0.0.1"), 0, QStringLiteral("TRUE"));
+        DetoursWEBInicia(1207, QStringLiteral("2026.12"), TProxyMGR::getConfiguracao(nullptr));
+        QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QStringLiteral("TPROXY")), qPrintable(log.first()));
+        _GravaLogErro = nullptr;
     }
 
     void failuresGiveOkFalseOrRaise_data()

@@ -78,6 +78,7 @@ private slots:
     void propriedadesDasEntradas_data();
     void propriedadesDasEntradas();
     void identificadorRepetido();
+    void identificadorIgualAItemDoModulo();
     void excluiSoGerados();
     void clearReportMenu();
 
@@ -142,6 +143,9 @@ void TstMenuRelatorio::pastas_data()
                        "  efRelLivroEntradas_TNOTAS__REL [efRelLivroEntradas_TNOTAS__REL]",
                        "  Registro de inventário... [mmGerador_Rel_Aut_1]",
                        "efRelResumoCfop_TNOTAS__REL [efRelResumoCfop_TNOTAS__REL]"};
+    QTest::newRow("entrada simples do módulo por legenda recebe a pasta")
+        << QStringList{"EFRELRESUMOCFOP_TNOTAS__REL\\Anexo por estado.rel_0"}
+        << (modulo + QStringList{"  Anexo por estado... [mmGerador_Rel_Aut_1]"});
 }
 
 void TstMenuRelatorio::pastas()
@@ -205,6 +209,20 @@ void TstMenuRelatorio::identificadorRepetido()
         QVERIFY2(e.Message().contains(QStringLiteral("mmGerador_Rel_Aut_77")), qPrintable(e.Message()));
         QVERIFY(e.Message().contains(QStringLiteral("relatório 77")));
         QCOMPARE(e.ClassName(), QStringLiteral("EComponentError"));
+    }
+}
+
+// An identifier whose item name the module's own menu already has is refused as well.
+void TstMenuRelatorio::identificadorIgualAItemDoModulo()
+{
+    MenuModulo m;
+    folha(m.fiscais, QStringLiteral("mmGerador_Rel_Aut_55"));
+    TMenuRelatorio gerador(&m.barra);
+    try {
+        gerador.SetMenu(m.consultas->menuAction(), {entrada(QStringLiteral("Livro.con_0"), QStringLiteral("55"))});
+        QFAIL("nenhuma exceção");
+    } catch (const EComponentError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("mmGerador_Rel_Aut_55")), qPrintable(e.Message()));
     }
 }
 

@@ -49,6 +49,7 @@ struct JanelaTeste
     QToolButton *login = botao(QStringLiteral("barra_login"));
     QToolButton *notificacao = botao(QStringLiteral("barra_notificacao"));
     QToolButton *sistemas = botao(QStringLiteral("barra_Sistemas"));
+    QToolButton *refresh = botao(QStringLiteral("barra_calendariorefresh1"));
     QMenu *pmTarefas = new QMenu(&janela);
     QMenu *pmSistemas = new QMenu(&janela);
     QAction *dwq = item(pmTarefas, QStringLiteral("barra_DWQ"));
@@ -388,6 +389,11 @@ void TstMontaMenu::botoesPorPrivilegio()
     QVERIFY(t.tirso->isEnabled());
     QVERIFY(!t.sistemas->isEnabled());
     QVERIFY(t.folha->isEnabled());
+    // The hidden reference-date refresh has no privilege: module libraries still click it.
+    t.refresh->hide();
+    QSignalSpy refresh(t.refresh, &QToolButton::clicked);
+    t.refresh->click();
+    QCOMPARE(refresh.count(), 1);
 
     // A press on any tool button restarts the idle time.
     const QDateTime inicio(QDate(2026, 3, 2), QTime(9, 0));

@@ -37,6 +37,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <QPointer>
+#include <QSet>
+#include <utility>
 
 namespace {
 const QStringList kEntradasNotificacao{
@@ -140,6 +143,39 @@ private:
     QEvent::Type m_tipo;
     int &m_contagem;
 };
+
+// The widgets that received a paint event while it lives.
+class RegistraPinturas : public QObject
+{
+public:
+    RegistraPinturas() { qApp->installEventFilter(this); }
+    ~RegistraPinturas() override { qApp->removeEventFilter(this); }
+    QSet<QObject *> pintados;
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            pintados.insert(alvo);
+        return false;
+    }
+};
+
+// A form that keeps the parameter list it is given, as the assistant chat does.
+class TfrGuardaParametros : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetListaObj(const QObjectList &lista) { guardados = lista; }
+    QObjectList guardados;
+};
+
+const TClassRegistrar g_guardaParametros({QStringLiteral("TfrGuardaParametros"), QString(),
+                                          [](QObject *dono) -> QObject * {
+                                              return new TfrGuardaParametros(qobject_cast<QWidget *>(dono));
+                                          },
+                                          {}});
 
 // An office session: the demo database with its administrator logged in.
 struct Sessao
@@ -283,7 +319,8 @@ private slots:
                          [&] { niveis = j.troca->trava().FTrocaModuloLock(); });
 
         j.troca->BeginTrocaModulo(); // the selector grid around the click
-        j.menuSistemas->item(QStringLiteral("kelmo_folha"))->trigger();
+        // Accounting asks nothing on the way (a question paints the window before it shows).
+        j.menuSistemas->item(QStringLiteral("kelmo_contabil"))->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(niveis, 3); // outer, click handler, load routine
         QCOMPARE(pinturas, 0);
@@ -409,6 +446,57 @@ private slots:
             outra.Libera(QStringLiteral("TIRSO_FERIASEMABERTO"));
         TAcessoExclusivo depois(nullptr, TProgramFolder::path());
         QVERIFY(depois.BloqueioManual(QStringLiteral("TIRSO_FERIASEMABERTO")));
+    }
+
+    // Picking payroll in the module drop-down: the drop-down is gone and the window, the payroll
+    // menu bar included, has been painted before the holiday question appears over it.
+    void questionComesAfterTheDropDownClosedAndTheWindowPainted()
+    {
+        Sessao sessao;
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        JanelaTeste j;
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j.janela));
+        QMenu *pm = j.menuSistemas->pmSistemas();
+        QAction *folha = j.menuSistemas->item(QStringLiteral("kelmo_folha"));
+        pm->popup(j.janela.mapToGlobal(QPoint(20, 60)));
+        QVERIFY(QTest::qWaitForWindowExposed(pm));
+
+        RegistraPinturas pinturas;
+        bool perguntou = false, dropDownAberto = true, barraPintada = false;
+        QString barra;
+        TDialogService::setObservador([&](const TDialogoRegistro &) {
+            if (std::exchange(perguntou, true))
+                return;
+            dropDownAberto = QApplication::activePopupWidget() != nullptr;
+            barra = j.janela.menuWidget()->objectName();
+            barraPintada = pinturas.pintados.contains(j.janela.menuWidget());
+        });
+        TDialogService::responde(int(mrNo));
+        QTest::mouseClick(pm, Qt::LeftButton, {}, pm->actionGeometry(folha).center());
+        TDialogService::setObservador({});
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
+
+        QVERIFY(perguntou);
+        QVERIFY(!dropDownAberto);
+        QCOMPARE(barra, QStringLiteral("mmNimra"));
+        QVERIFY(barraPintada);
+        QVERIFY(j.troca->trava().Travado() == false);
+    }
+
+    // The assistant chat's parameter object lives as long as the form that keeps it.
+    void rightDockedFormKeepsItsParameters()
+    {
+        QWidget dono;
+        auto *form = qobject_cast<TfrGuardaParametros *>(
+            TTrocaModulo::AbreFormAdireita(QStringLiteral("TfrGuardaParametros"), &dono));
+        QVERIFY(form);
+        QCOMPARE(form->guardados.size(), 1);
+        QPointer<QObject> parametros = form->guardados.first();
+        QCOMPARE(parametros->property("POSICAO").toString(), QStringLiteral("DIREITA"));
+        delete form;
+        QVERIFY(parametros.isNull());
+        QCOMPARE(TTrocaModulo::AbreFormAdireita(QStringLiteral("TfrNaoRegistrada"), &dono), nullptr);
     }
 
     void enabledControlsComeBackAsFirstRecorded()

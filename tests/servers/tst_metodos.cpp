@@ -1,10 +1,13 @@
 #include "conexaobanco.h"
 #include "metodos.h"
+#include "serverkey.h"
 #include "serverprocess.h"
+#include "slowcallers.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
 #include <csignal>
+#include <httplib.h>
 #include <memory>
 #include <QCryptographicHash>
 #include <QDir>
@@ -319,6 +322,65 @@ private slots:
         QCOMPARE(lines.at(0), QStringLiteral("09/03/2026"));
         for (qsizetype i = 2; i < lines.size(); ++i)
             QVERIFY2(lines.at(i).split(QStringLiteral("\u00EC")).size() >= 6, qPrintable(lines.at(i)));
+    }
+
+    // What a web page in the user's browser, a rebound name or a stranger on the machine can send,
+    // and bodies larger than any method takes: refused before the method runs.
+    void strangersAndLargeBodiesAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<int>("status");
+        const QString key = QString::fromUtf8(kelmoServerKey());
+        QTest::newRow("no key") << QString() << QString() << QString() << 0 << 401;
+        QTest::newRow("page of another site") << key << "http://exemplo.com.br" << QString() << 0 << 403;
+        QTest::newRow("rebound name") << key << QString() << "contabil.exemplo.com.br:%1" << 0 << 403;
+        QTest::newRow("3 MB body") << key << QString() << QString() << 3 * 1024 * 1024 << 413;
+    }
+    void strangersAndLargeBodiesAreRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, origin);
+        QFETCH(QString, host);
+        QFETCH(int, bodySize);
+        QFETCH(int, status);
+        httplib::Headers headers;
+        if (!key.isEmpty())
+            headers.emplace(kServerKeyHeader, key.toStdString());
+        if (!origin.isEmpty())
+            headers.emplace("Origin", origin.toStdString());
+        if (!host.isEmpty())
+            headers.emplace("Host", host.arg(m_server.port()).toStdString());
+        std::string body = R"({"args":["invasor",true]})";
+        if (bodySize)
+            body += std::string(size_t(bodySize), ' ');
+        httplib::Client cli("127.0.0.1", m_server.port());
+        auto res = cli.Post("/datasnap/rest/TZYRMetodos/MeuLogMessage", headers, body, "text/plain");
+        QVERIFY(res);
+        QCOMPARE(res->status, status);
+        QVERIFY(!m_server.log().contains(QStringLiteral("LOG invasor")));
+    }
+
+    // Callers that trickle a request hold no worker past the read deadline, nor all of them.
+    void slowCallersDoNotHoldTheServer()
+    {
+        SlowCallers slow(m_server.port(), 24, "POST /datasnap/rest/TZYRMetodos/GetServerDateTime HTTP/1.1\r\n");
+        QCOMPARE(slow.connected(), 24);
+        bool closed = false;
+        for (int round = 0; round < 100 && !closed; ++round) {
+            closed = !slow.trickle();
+            if (round == 5) {
+                TSQLConnectionZYR conn;
+                dmZYRConnection().loadConnectionParams(&conn);
+                conn.SetParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("3000"));
+                TZYRMetodosClient client(&conn);
+                QCOMPARE(client.GetServerDateTime().date(), QDate(2026, 3, 9));
+            }
+            QTest::qWait(200);
+        }
+        QVERIFY2(closed, "the trickling callers were never cut off");
     }
 
     void serverWithoutPicturesOrDatabase()

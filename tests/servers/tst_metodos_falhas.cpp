@@ -1,119 +1,11 @@
 #include "metodos.h"
+#include "misbehavingserver.h"
 #include "throwtrace.h"
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <condition_variable>
-#include <netinet/in.h>
-#include <poll.h>
 #include <QElapsedTimer>
 #include <QtTest>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::string)
-
-// A loopback TCP server that misbehaves on purpose: it answers the given raw bytes whatever was
-// asked, or closes the connection unanswered, or holds it open without a word until it is destroyed.
-class MisbehavingServer
-{
-public:
-    enum Mode
-    {
-        Reply,
-        Close,
-        Hold
-    };
-
-    explicit MisbehavingServer(Mode mode, std::string reply = {}) : m_mode(mode), m_reply(std::move(reply))
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(m_listen, 8);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~MisbehavingServer()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_released.notify_all();
-        m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
-
-    // A port on which nothing listens.
-    static int deadPort()
-    {
-        MisbehavingServer s(Close);
-        return s.port();
-    }
-
-private:
-    void serve()
-    {
-        while (!stopping()) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            readRequest(fd);
-            if (m_mode == Reply)
-                (void)!::write(fd, m_reply.data(), m_reply.size());
-            if (m_mode == Hold) {
-                std::unique_lock lock(m_mutex);
-                m_released.wait(lock, [this] { return m_stop; });
-            }
-            ::close(fd);
-        }
-    }
-    static void readRequest(int fd)
-    {
-        std::string seen;
-        char buf[4096];
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0)
-                return;
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0)
-                return;
-            seen.append(buf, size_t(n));
-            const size_t end = seen.find("\r\n\r\n");
-            if (end == std::string::npos)
-                continue;
-            const size_t cl = seen.find("Content-Length: ");
-            const size_t body = cl == std::string::npos ? 0 : std::stoul(seen.substr(cl + 16));
-            if (seen.size() >= end + 4 + body)
-                return;
-        }
-    }
-    bool stopping()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_stop;
-    }
-
-    Mode m_mode;
-    std::string m_reply;
-    int m_listen = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_stop = false;
-};
 
 namespace {
 std::string http(int status, const std::string &body)
@@ -170,6 +62,8 @@ private slots:
             << int(MisbehavingServer::Hold) << std::string() << 10060;
         QTest::newRow("connection dropped unanswered")
             << int(MisbehavingServer::Close) << std::string() << 10053;
+        QTest::newRow("server trickles its reply without end")
+            << int(MisbehavingServer::Trickle) << std::string() << 10060;
         QTest::newRow("reply cut short")
             << int(MisbehavingServer::Reply)
             << std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"res") << 10053;
@@ -284,6 +178,28 @@ private slots:
         QTest::newRow("fewer values than the count") << QJsonArray{QStringLiteral("1,2"), 3} << QVariant();
         QTest::newRow("not a number") << QJsonArray{QStringLiteral("1,x"), 2} << QVariant();
         QTest::newRow("no count") << QJsonArray{QStringLiteral("1,2")} << QVariant();
+        QTest::newRow("count as text") << QJsonArray{QStringLiteral("1,2"), QStringLiteral(" 2 ")}
+                                       << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("empty values skipped") << QJsonArray{QStringLiteral("1,,2,"), 2}
+                                              << QVariant(QByteArray("\x01\x02", 2));
+        QTest::newRow("negative value keeps its low 8 bits") << QJsonArray{QStringLiteral("-1"), 1}
+                                                             << QVariant(QByteArray("\xff", 1));
+        QTest::newRow("zero count") << QJsonArray{QString(), 0} << QVariant(QByteArray());
+        QTest::newRow("truncated text") << QJsonArray{QStringLiteral("137,80,78,7"), 8} << QVariant();
+        QTest::newRow("count beyond the text, never allocated")
+            << QJsonArray{QStringLiteral("1,2,3"), 2147483647} << QVariant();
+        QTest::newRow("2^31 announced") << QJsonArray{QStringLiteral("1,2,3"), 2147483648.0} << QVariant();
+        QTest::newRow("2^31 announced as text")
+            << QJsonArray{QStringLiteral("1,2,3"), QStringLiteral("2147483648")} << QVariant();
+        QTest::newRow("negative count") << QJsonArray{QStringLiteral("1,2,3"), -3} << QVariant();
+        QTest::newRow("fractional count") << QJsonArray{QStringLiteral("1,2,3"), 2.5} << QVariant();
+        QTest::newRow("count not a number") << QJsonArray{QStringLiteral("1,2"), QStringLiteral("dois")}
+                                            << QVariant();
+        QTest::newRow("value beyond int") << QJsonArray{QStringLiteral("99999999999,1"), 2} << QVariant();
+        QTest::newRow("blank inside a value") << QJsonArray{QStringLiteral("1 2,3"), 2} << QVariant();
+        QTest::newRow("lone sign") << QJsonArray{QStringLiteral("-,1"), 1} << QVariant();
+        QTest::newRow("garbage") << QJsonArray{QStringLiteral("\u0089PNG\r\n"), 4} << QVariant();
+        QTest::newRow("text not a string") << QJsonArray{QJsonArray{1, 2}, 2} << QVariant();
     }
     void byteText()
     {

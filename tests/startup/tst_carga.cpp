@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TstCarga : public QObject
@@ -80,6 +81,27 @@ private slots:
         for (const auto &args : spy)
             got << args.at(0).toInt();
         QCOMPARE(got, passos);
+    }
+
+    // Each step lets the waiting events run (the splash repaints during a slow load), but an
+    // event run there never runs another pass inside itself.
+    void stepsLetEventsRunWithoutReentering()
+    {
+        QProgressBar gauge;
+        gauge.setRange(0, 100);
+        gauge.setValue(80);
+        TPassosProgresso p(&gauge, 7);
+        bool primeiro = false, segundoDentro = false, segundo = false;
+        QTimer::singleShot(0, &gauge, [&] {
+            primeiro = true;
+            QTimer::singleShot(0, &gauge, [&] { segundo = true; });
+            p.Passo(); // a step from inside an event: no second pass
+            segundoDentro = segundo;
+        });
+        p.Passo();
+        QVERIFY(primeiro);
+        QVERIFY(!segundoDentro);
+        QCOMPARE(gauge.value(), 85);
     }
 
     void aMissingBaseLibraryRaises()

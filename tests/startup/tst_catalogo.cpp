@@ -1,5 +1,8 @@
 #include "modules/catalogo.h"
 
+#include "sessao.h"
+
+#include <QLibrary>
 #include <QtTest>
 
 class TstCatalogo : public QObject
@@ -48,6 +51,24 @@ private slots:
         QFETCH(int, wpSistema);
         QFETCH(QString, menuItem);
         QCOMPARE(TCatalogoModulos::getMenuItemSisSelecionado(wpSistema), menuItem);
+    }
+
+    // Module libraries find it by name in the shell's library.
+    void selectedMenuItemIsExportedForModules()
+    {
+        QLibrary shell(qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/libkelmo.so"));
+        QVERIFY2(shell.load(), qPrintable(shell.errorString()));
+        const auto exportado = reinterpret_cast<void (*)(QString *)>(shell.resolve("getMenuItemSisSelecionado"));
+        QVERIFY(exportado);
+        const TTypeSistema antes = WP_SISTEMA;
+        QString item;
+        WP_SISTEMA = tsPonto;
+        exportado(&item);
+        QCOMPARE(item, QStringLiteral("kelmo_ponto"));
+        WP_SISTEMA = tsMalvo;
+        exportado(&item);
+        QCOMPARE(item, QStringLiteral("kelmo_contabil"));
+        WP_SISTEMA = antes;
     }
 
     void shortcuts()

@@ -7,6 +7,8 @@
 #include "kelmoclock.h"
 #include "serverprocess.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -232,6 +234,43 @@ private slots:
         QCOMPARE(a.codigo, 11);
         QCOMPARE(a.saiuEm, em(esperado));
         QCOMPARE(a.motivo, QStringLiteral("Kelmo aberto a mais de duas horas sem atividade"));
+    }
+
+    // Someone typing in one screen all evening is working: the base package's filter records
+    // each key, so the night's two idle hours count from the last key, not from the last window.
+    void typingInAScreenKeepsTheNightActive_data()
+    {
+        QTest::addColumn<QTime>("digitaAte");
+        QTest::addColumn<QTime>("esperado"); // invalid: never ends
+        QTest::newRow("typing every 10 minutes until 21:30") << QTime(21, 30) << QTime();
+        QTest::newRow("last key at 19:00: ends at 21:00") << QTime(19, 0) << QTime(21, 0);
+    }
+    void typingInAScreenKeepsTheNightActive()
+    {
+        QFETCH(QTime, digitaAte);
+        QFETCH(QTime, esperado);
+        TRegistroAtividade registro;
+        Area a;
+        auto *valor = new QLineEdit;
+        a.abre(QStringLiteral("Lançamentos contábeis"), valor);
+        QVERIFY(QTest::qWaitForWindowActive(&a.mdi));
+        TKelmoClock::setNow(em(QTime(18, 0)));
+        QTest::mouseClick(valor, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), valor);
+        for (QDateTime t = em(QTime(18, 0)); t <= em(QTime(21, 30)) && !a.codigo; t = t.addSecs(60)) {
+            if (t.time() <= digitaAte && t.time().minute() % 10 == 0) {
+                TKelmoClock::setNow(t);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+            }
+            a.tick(t);
+        }
+        if (!esperado.isValid()) {
+            QCOMPARE(a.codigo, 0);
+            QVERIFY(valor->text().size() > 20);
+            return;
+        }
+        QCOMPARE(a.codigo, 11);
+        QCOMPARE(a.saiuEm, em(esperado));
     }
 
     void importWindowKeepsTheNightActiveAndIsLoggedEvery16Minutes()

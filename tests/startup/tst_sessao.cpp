@@ -2,6 +2,7 @@
 #include "hostfixture.h"
 #include "tsqlmgr.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -23,8 +24,6 @@ struct Sessao : ShellAtLogin
         opts.now = kAgora;
         // The offscreen screen is narrow; the advice about it is tested on its own.
         configuracao().setValue(QStringLiteral("Parâmetros/naoMostrarMsgResolucaoBaixa"), true);
-        QFile navegador(pf.file(QStringLiteral("navzyr")));
-        navegador.open(QIODevice::WriteOnly);
     }
 
     QSettings configuracao() const
@@ -88,6 +87,27 @@ private slots:
         s.launch();
         QCOMPARE(s.exitCode(), 0);
         QVERIFY2(s.out.contains(QStringLiteral("Login cancelado")), qPrintable(s.out));
+        QVERIFY(s.eventos().isEmpty());
+    }
+
+    // A run nobody watches: logs in, opens a screen, saves the working window and ends by itself.
+    // The program folder is the build's, navigator included: the first show asks nothing about it.
+    void execucaoSemTelaTerminaComACaptura()
+    {
+        Sessao s(kAdmin);
+        const QString captura = s.pf.file(QStringLiteral("tela.png"));
+        s.env.insert(QStringLiteral("KELMO_CLICK_AFTER_LOGIN"), QStringLiteral("srPlanoContas_TPLANO__CAD"));
+        s.env.insert(QStringLiteral("KELMO_SCREENSHOT"), captura);
+        s.env.insert(QStringLiteral("KELMO_EXIT_AFTER_SCREENSHOT"), QStringLiteral("1"));
+        s.launch();
+        QCOMPARE(s.exitCode(), 0);
+        QVERIFY2(s.out.contains(QStringLiteral("Clique roteirizado: srPlanoContas_TPLANO__CAD")), qPrintable(s.out));
+        QVERIFY2(s.out.contains(captura), qPrintable(s.out));
+        const QImage tela(captura);
+        QVERIFY(!tela.isNull());
+        QVERIFY(tela.width() > 400 && tela.height() > 300);
+        for (const QString &texto : s.textos())
+            QVERIFY2(!texto.contains(QStringLiteral("NAVZYR.EXE")), qPrintable(texto));
         QVERIFY(s.eventos().isEmpty());
     }
 

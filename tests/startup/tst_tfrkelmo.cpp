@@ -1,4 +1,6 @@
 #include "dialogos.h"
+#include "dsconnection.h"
+#include "temporizador.h"
 #include "initpacotes.h"
 #include "senhahash.h"
 #include "testdatabase.h"
@@ -10,14 +12,18 @@
 #include "sessao_kelmo.h"
 #include "tfrkelmo.h"
 #include "verificacoesservidor.h"
+#include "modules/janelas.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -25,6 +31,20 @@
 #include <QtTest>
 
 using namespace RegrasKelmo;
+
+// A screen with a deactivation handler of its own, as module screens declare one.
+class TelaComDesativacao : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void FormDeactivate(QObject *sender)
+    {
+        ++chamadas;
+        remetente = sender;
+    }
+    int chamadas = 0;
+    QObject *remetente = nullptr;
+};
 
 class TstTfrKelmo : public QObject
 {
@@ -78,12 +98,20 @@ private slots:
         const QDir programa(TProgramFolder::path());
         for (const char *nome : {"cache1", "cache2", "cache3", "Cache"})
             QVERIFY(programa.mkpath(QLatin1String(nome) + QStringLiteral("/sub")));
+        // A "cache" link to a folder elsewhere: the link goes, what it points to stays whole.
+        QTemporaryDir fora;
+        QFile guardado(fora.filePath(QStringLiteral("balancete.pdf")));
+        QVERIFY(guardado.open(QIODevice::WriteOnly));
+        guardado.close();
+        QVERIFY(QFile::link(fora.path(), programa.filePath(QStringLiteral("cacheLink"))));
         TKelmoClock::setNow(QDateTime::currentDateTime().addDays(2));
         const QStringList removidas = TVerificacoesServidor::pApagaPastasCache();
         TKelmoClock::setNow({});
-        QCOMPARE(removidas.size(), 3);
+        QCOMPARE(removidas.size(), 4);
         QVERIFY(!programa.exists(QStringLiteral("cache1")));
         QVERIFY(programa.exists(QStringLiteral("Cache")));
+        QVERIFY(!QFileInfo(programa.filePath(QStringLiteral("cacheLink"))).isSymLink());
+        QVERIFY(QFile::exists(fora.filePath(QStringLiteral("balancete.pdf"))));
     }
 
     void trocaMenuJanela_data()
@@ -389,6 +417,147 @@ private slots:
         QCOMPARE(WP_CODIGOUSUARIO_QUILDA, 0);
         QCOMPARE(WP_CODIGOUSUARIO, 0);
         config.remove(QStringLiteral("Servico"));
+    }
+
+    // The desktop's keys after a click on the empty desktop, sent to whatever then has the focus.
+    void teclasDoFundoDepoisDeUmClique_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("Ctrl+F1: ajuda") << int(Qt::Key_F1) << int(Qt::ControlModifier);
+        QTest::newRow("F7: calculadora") << int(Qt::Key_F7) << 0;
+        QTest::newRow("Esc: seletor") << int(Qt::Key_Escape) << 0;
+    }
+    void teclasDoFundoDepoisDeUmClique()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, estado);
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true; // no server here for the first show's checks
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QSignalSpy seletor(janela.gerenciadorJanelas(), &TGerenciadorJanelas::abrirSeletor);
+
+        QWidget *area = janela.mdiArea()->viewport();
+        const QPoint meio(area->width() / 2, area->height() / 2);
+        QWidget *alvo = area->childAt(meio) ? area->childAt(meio) : area; // the background picture
+        QTest::mouseClick(alvo, Qt::LeftButton, {}, alvo->mapFrom(area, meio));
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY(foco);
+        QTest::keyClick(foco, Qt::Key(tecla), Qt::KeyboardModifiers(estado));
+
+        const QList<TDialogoRegistro> caixas = TDialogService::registros();
+        QCOMPARE(caixas.size(), tecla == Qt::Key_F1 ? 1 : 0);
+        if (tecla == Qt::Key_F1)
+            QVERIFY(caixas.first().texto.startsWith(QStringLiteral("Help não disponível.")));
+        QCOMPARE(janela.mdiArea()->subWindowList().size(), tecla == Qt::Key_F7 ? 1 : 0);
+        QCOMPARE(seletor.count(), tecla == Qt::Key_Escape ? 1 : 0);
+    }
+
+    // The application loses the focus: the active screen's own deactivation handler runs once.
+    void desativacaoDaAplicacao()
+    {
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        auto *semManipulador = new QWidget;
+        janela.mdiArea()->addSubWindow(semManipulador)->show();
+        auto *tela = new TelaComDesativacao;
+        QMdiSubWindow *sub = janela.mdiArea()->addSubWindow(tela);
+        sub->show();
+        janela.mdiArea()->setActiveSubWindow(sub);
+
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(tela->chamadas, 1);
+        QCOMPARE(tela->remetente, tela);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(tela->chamadas, 1);
+
+        // A screen without a handler of its own: nothing happens.
+        janela.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(semManipulador->parentWidget()));
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(tela->chamadas, 1);
+    }
+
+    // The build's program folder is a correct installation: the navigator is there and every
+    // window carries the suite's icon from the picture library.
+    void instalacaoDaDemo()
+    {
+        const QString dist = qEnvironmentVariable("KELMO_DIST_DIR");
+        TProgramFolder::setPath(dist);
+        QVERIFY(!TVerificacoesServidor::navegadorAusente());
+        QVERIFY(QFileInfo(dist + QStringLiteral("/navzyr")).isExecutable());
+        TProgramFolder::setPath(m_programa.path());
+
+        QDir(m_programa.path()).mkpath(QStringLiteral("dll"));
+        QFile::remove(m_programa.filePath(QStringLiteral("dll/DllPadroes.rcc")));
+        QVERIFY(QFile::copy(dist + QStringLiteral("/dll/DllPadroes.rcc"), m_programa.filePath(QStringLiteral("dll/DllPadroes.rcc"))));
+        TfrKelmo janela;
+        QVERIFY(!QApplication::windowIcon().isNull());
+        auto *tela = new QWidget;
+        QMdiSubWindow *sub = janela.mdiArea()->addSubWindow(tela);
+        QCOMPARE(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // Closing the window is refused while a process runs, when the user answers no, and when the
+    // activity justification screen is open, the last after the SPED wait and its log event.
+    void fechamentoRecusado()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        TdmZYRConnection::instance().setServidor(QStringLiteral("127.0.0.1:1")); // no server: the local clock
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        const auto textos = [] {
+            QStringList t;
+            for (const TDialogoRegistro &r : TDialogService::registros())
+                t << r.texto;
+            return t;
+        };
+
+        WP_EXECUTANDO_PROCESSO = true;
+        QVERIFY(!janela.close());
+        WP_EXECUTANDO_PROCESSO = false;
+        QCOMPARE(textos(), QStringList{QStringLiteral("Há um processo sendo executado, aguarde finalizar...")});
+
+        TDialogService::limpa();
+        TDialogService::responde(int(mrNo));
+        QVERIFY(!janela.close());
+        QCOMPARE(textos(), QStringList{QStringLiteral("Deseja sair do sistema?")});
+
+        // The selector is showing (no question), SPED runs are scheduled for this workstation and
+        // the justification screen is open.
+        TDialogService::limpa();
+        janela.hooks.SeletorVisivel = [] { return true; };
+        {
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("insert into TVALIDACAOSPED_MICRO (BDCODMICRO, BDMICRO, "
+                                                "BDPRECISAABRIRTELA) values (9001, ?, 'FALSE')"),
+                                 {QSysInfo::machineHostName()}, true);
+        }
+        TClassTemporizador temporizador;
+        WP_TEMPORIZADOR = &temporizador;
+        WP_NOMEUSUARIO = QStringLiteral("Helena Duarte");
+        QWidget justificativa;
+        justificativa.setObjectName(QStringLiteral("TfrJustificativaTemporizador"));
+        justificativa.show();
+        QVERIFY(!janela.close());
+        WP_TEMPORIZADOR = nullptr;
+        janela.hooks.SeletorVisivel = nullptr;
+
+        const QString sped = QStringLiteral("Helena Duarte, você possui agendamentos de Speds automáticos programados "
+                                            "para hoje.\r\nSe a máquina for desligada, o processo não será executado.");
+        QCOMPARE(textos(), (QStringList{sped, QStringLiteral("Tela de atividade executada esta aberta!")}));
+        QCOMPARE(TDialogService::registros().first().esperaOkSegundos, 10);
+        TSQLMGR sql;
+        sql.ComandoSQLParams(QStringLiteral("select BDTIPOACAO from TLOGEVENT where BDACAO = ?"),
+                             {sped + QStringLiteral(" Clicou OK")});
+        QCOMPARE(sql.RecordCount(), 1);
+        QCOMPARE(sql.FN(QStringLiteral("BDTIPOACAO")).AsInteger(), 4);
+        QVERIFY(janela.isVisible());
     }
 
 private:

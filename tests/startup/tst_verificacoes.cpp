@@ -14,6 +14,8 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +227,9 @@ private slots:
         QFETCH(bool, noBkp);
         QFETCH(int, resultado);
         TKelmoClock::setNow(em(2026, 12, 16, 12));
+        std::optional<TestDatabase> db;
+        if (resultado == 1)
+            db.emplace(QStringLiteral("demo"));
         TSituacaoBackup s;
         s.mensagem = mensagem;
         s.corrompido = corrompido;
@@ -239,6 +244,12 @@ private slots:
         }
         const QStringList mostrados = textosMostrados();
         QCOMPARE(mostrados.size(), resultado == 1 ? 1 : 0);
+        if (resultado == 1) { // the warning goes to the process log as an action of kind 4
+            TSQLMGR sql;
+            sql.ComandoSQLParams(QStringLiteral("select BDTIPOACAO from TLOGEVENT where BDACAO = ?"), {mensagem});
+            QCOMPARE(sql.RecordCount(), 1);
+            QCOMPARE(sql.FN(QStringLiteral("BDTIPOACAO")).AsInteger(), 4);
+        }
         if (resultado == 1)
             QCOMPARE(
                 mostrados.first(),
@@ -484,12 +495,34 @@ private slots:
             {QSysInfo::machineHostName(), usuario}, true);
         QCOMPARE(pendentes(), antes + 1);
 
-        // A wrong locale is corrected, so this workstation's pending row goes and the others stay.
+        const QByteArray lcAll = qgetenv("LC_ALL");
+        // The process prints Brazilian formats whatever it started with; the workstation's own
+        // settings decide the row, so a wrongly configured one stays pending.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("LC_ALL", "en_US.UTF-8");
         QVERIFY(!TInitPacotes::ConfiguracaoRegionalCorreta());
         TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta();
         QVERIFY(TInitPacotes::ConfiguracaoRegionalCorreta());
+        QCOMPARE(pendentes(), antes + 1);
+        TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta(); // a second start keeps one row
+        QCOMPARE(pendentes(), antes + 1);
+
+        // Set right on the workstation: this workstation's pending row goes and the others stay.
+        qputenv("LC_ALL", "pt_BR.UTF-8");
+        TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta();
         QCOMPARE(pendentes(), antes);
+        // LC_ALL over LC_NUMERIC over LANG, as the session reads them.
+        qunsetenv("LC_ALL");
+        const QByteArray lang = qgetenv("LANG"), numeros = qgetenv("LC_NUMERIC"), datas = qgetenv("LC_TIME");
+        qputenv("LANG", "pt_BR.UTF-8");
+        qputenv("LC_TIME", "pt_BR.UTF-8");
+        qputenv("LC_NUMERIC", "C");
+        QVERIFY(!TInitPacotes::ConfiguracaoRegionalDaEstacaoCorreta());
+        qputenv("LC_NUMERIC", "pt_BR.UTF-8");
+        QVERIFY(TInitPacotes::ConfiguracaoRegionalDaEstacaoCorreta());
+        for (const auto &[nome, valor] : {std::pair{"LC_ALL", lcAll}, std::pair{"LANG", lang},
+                                          std::pair{"LC_NUMERIC", numeros}, std::pair{"LC_TIME", datas}})
+            valor.isNull() ? qunsetenv(nome) : qputenv(nome, valor);
     }
 };
 

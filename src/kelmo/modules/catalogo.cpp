@@ -1,5 +1,7 @@
 #include "catalogo.h"
 
+#include "sessao.h"
+
 namespace {
 TModuloCatalogo row(int indice, int codigo, std::optional<TTypeSistema> tipo, const char *legenda,
                     const char *menuItem, int digito, bool alt, const char *imagem, const char *biblioteca,
@@ -165,4 +167,11 @@ QString TCatalogoModulos::getMenuItemClick(int indice)
 {
     const TModuloCatalogo *m = PorIndice(indice);
     return m ? m->menuItem : QString();
+}
+
+// Module libraries look it up by name: the menu item of the active module.
+extern "C" void getMenuItemSisSelecionado(QString *result)
+{
+    if (result)
+        *result = TCatalogoModulos::getMenuItemSisSelecionado(int(WP_SISTEMA));
 }

@@ -62,3 +62,6 @@ public:
     static QString getBitmapName(int indice);
     static QString getMenuItemClick(int indice);
 };
+
+// Exported with C linkage for module libraries: the menu item of the active module (WP_SISTEMA).
+extern "C" void getMenuItemSisSelecionado(QString *result);

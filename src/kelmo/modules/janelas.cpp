@@ -422,7 +422,7 @@ bool TGerenciadorJanelas::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (m_mdi && (watched == m_mdi || watched == m_mdi->viewport()))
+        if (teclaParaOFundo(watched))
             teclaDoFundo(static_cast<QKeyEvent *>(event));
         break;
     case QEvent::MouseButtonPress:
@@ -437,12 +437,24 @@ bool TGerenciadorJanelas::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// Keys of the desktop itself; a key a screen left unhandled on its way up is not one.
+// Keys of the desktop: the desktop has the focus, or no screen is active and the key reaches
+// any control of the main window itself (not a dialog, popup or floating screen). Seen once, at
+// the control with the focus; a key a screen left unhandled on its way up is not one.
+bool TGerenciadorJanelas::teclaParaOFundo(QObject *watched) const
+{
+    if (!m_mdi || !m_janela || !watched->isWidgetType())
+        return false;
+    auto *alvo = static_cast<QWidget *>(watched);
+    const QWidget *foco = QApplication::focusWidget();
+    if (alvo != (foco ? foco : m_janela.data()))
+        return false;
+    if (alvo == m_mdi || alvo == m_mdi->viewport())
+        return true;
+    return !m_mdi->activeSubWindow() && alvo->window() == m_janela;
+}
+
 void TGerenciadorJanelas::teclaDoFundo(const QKeyEvent *e)
 {
-    const QWidget *foco = QApplication::focusWidget();
-    if (foco && foco != m_mdi && foco != m_mdi->viewport())
-        return;
     const Qt::KeyboardModifiers estado = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
     if (e->key() == Qt::Key_F1 && estado == Qt::ControlModifier) {

@@ -90,6 +90,7 @@ private:
     void guardaEscolha(const QAction *item) const;
     void cascata();
     void ladoALado(bool horizontal);
+    bool teclaParaOFundo(QObject *watched) const;
     void teclaDoFundo(const QKeyEvent *e);
     void registraClique(const QMouseEvent *e);
     QString nomeDoAlvo() const;

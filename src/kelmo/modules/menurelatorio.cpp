@@ -45,9 +45,24 @@ TMenuRelatorio::Alvos TMenuRelatorio::AchaAlvos(const QMenuBar *menu)
     return alvos;
 }
 
+namespace {
+void juntaNomes(const QList<QAction *> &itens, QSet<QString> &nomes)
+{
+    for (const QAction *a : itens) {
+        if (!a->objectName().isEmpty())
+            nomes.insert(a->objectName());
+        if (a->menu())
+            juntaNomes(a->menu()->actions(), nomes);
+    }
+}
+} // namespace
+
 TMenuRelatorio::TMenuRelatorio(QMenuBar *menu)
     : m_menu(menu), m_clique([](QAction *entrada) { TControleMenuSistemas::OnReportMenuClick(entrada); })
 {
+    // Names are unique within the whole menu, the module's own items included.
+    if (m_menu)
+        juntaNomes(m_menu->actions(), m_nomes);
 }
 
 void TMenuRelatorio::ExcluiMenuGerador(QAction *item)
@@ -103,7 +118,7 @@ QAction *TMenuRelatorio::pasta(QAction *atual, const QString &nome, bool cria)
         indice = m_filhos.insert(atual, {});
         if (QMenu *menu = atual->menu())
             for (QAction *filho : menu->actions())
-                if (filho->menu() && !filho->isSeparator()) {
+                if (!filho->isSeparator()) { // plain entries too: one may receive a folder's entries
                     const QString chave = chaveCaption(filho->text());
                     if (!indice->contains(chave)) // the first of a caption is the one found
                         indice->insert(chave, filho);

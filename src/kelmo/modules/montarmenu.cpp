@@ -19,11 +19,12 @@
 namespace {
 QString g_classeFinanceiro;
 
-// Buttons every user keeps, whatever the privileges.
+// Buttons every user keeps, whatever the privileges. The hidden reference-date refresh has no
+// privilege of its own: module libraries click it after a switch.
 bool botaoLivre(const QString &nome)
 {
     return nome == u"barra_login" || nome == u"barra_desligar" || nome == u"barra_pesquisa" ||
-           nome == u"barra_favorito";
+           nome == u"barra_favorito" || nome == u"barra_calendariorefresh1";
 }
 
 // Notification entries whose visibility is decided by their own sources.

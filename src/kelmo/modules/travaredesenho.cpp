@@ -1,5 +1,6 @@
 #include "travaredesenho.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -34,6 +35,30 @@ void TTravaRedesenho::EndTrocaModulo()
             barra->update();
     // Painting the window repaints every child it covers.
     m_janela->update();
+}
+
+void TTravaRedesenho::PintaAntesDePerguntar()
+{
+    for (int i = 0; i < 8; ++i) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    if (!m_janela || !m_janela->isVisible())
+        return;
+    const bool travado = m_lock > 0;
+    if (travado) {
+        m_janela->setUpdatesEnabled(true);
+        if (m_mdi)
+            m_mdi->setUpdatesEnabled(true);
+    }
+    m_janela->repaint();
+    if (travado) {
+        if (m_mdi)
+            m_mdi->setUpdatesEnabled(false);
+        m_janela->setUpdatesEnabled(false);
+    }
 }
 
 bool TTravaRedesenho::pedirFundo()

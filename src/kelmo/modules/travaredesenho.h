@@ -16,6 +16,11 @@ public:
     // Without a matching Begin it does nothing.
     void EndTrocaModulo();
 
+    // Before a question in the middle of a switch: open drop-downs close and the window, its menu
+    // bar included, is painted once as it stands, so the box does not sit on a stale picture.
+    // The lock stays held.
+    void PintaAntesDePerguntar();
+
     int FTrocaModuloLock() const { return m_lock; }
     bool FFundoPendente() const { return m_fundoPendente; }
     bool Travado() const { return m_lock > 0; }

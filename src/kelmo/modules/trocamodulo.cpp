@@ -404,6 +404,7 @@ void TTrocaModulo::escalaFeriasTirso()
     wProcesso = false;
     if (!pendente)
         return;
+    m_trava.PintaAntesDePerguntar();
     const QStringList simNao{QStringLiteral("&Sim"), QStringLiteral("&Não")};
     if (MessageDlgZYRGlobal(QStringLiteral("É necessário atualizar a escala de férias das empresas do Tirso Social, "
                                            "deseja fazer isso agora?"),
@@ -441,9 +442,21 @@ void TTrocaModulo::abreChatBI()
             if (sub->widget() &&
                 QString::fromLatin1(sub->widget()->metaObject()->className()).compare(classe, Qt::CaseInsensitive) == 0)
                 return;
-    QObject parametros;
-    parametros.setProperty("POSICAO", QStringLiteral("DIREITA"));
-    TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, m_janela, {&parametros});
+    AbreFormAdireita(classe, m_janela);
+}
+
+QWidget *TTrocaModulo::AbreFormAdireita(const QString &classe, QWidget *dono)
+{
+    auto *parametros = new QObject;
+    parametros->setObjectName(QStringLiteral("parametros"));
+    parametros->setProperty("POSICAO", QStringLiteral("DIREITA"));
+    QWidget *form = TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, dono, {parametros});
+    // A form may keep its parameter list: the object lives as long as the form does.
+    if (form)
+        parametros->setParent(form);
+    else
+        delete parametros;
+    return form;
 }
 
 QAction *TTrocaModulo::entradaNotificacao(const QString &nome)

@@ -58,6 +58,10 @@ public:
     void kelmo_SairClick(QAction *sender);
     void pmSistemasPopup();
 
+    // Opens a form of that class docked on the right (parameter POSICAO = "DIREITA"); the
+    // parameter object belongs to the form. nullptr when the class is not registered.
+    static QWidget *AbreFormAdireita(const QString &classe, QWidget *dono);
+
     // Load routines, each with the item that stands for its module.
     void LoadFolhaPagamento(QAction *item);
     void LoadPonto(QAction *item);

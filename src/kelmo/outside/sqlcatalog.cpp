@@ -171,6 +171,7 @@ std::vector<Statement> firebirdStatements()
         {"Faq::Destacados", Faq::Destacados, {54, 54, 54, 2}},
         {"Faq::Ocultar", Faq::Ocultar, {1, 2, 54}},
         {"Faq::MostrarOcultados", Faq::MostrarOcultados, {2}},
+        {"Faq::NomeSistema", Faq::NomeSistema, {4}},
         {"Suporte::NumerosWhatsapp", Suporte::NumerosWhatsapp, {}},
         {"Suporte::EsqueceExportacaoRecursos", Suporte::EsqueceExportacaoRecursos, {}},
         {"Proxy::Configuracao", Proxy::Configuracao, {}},

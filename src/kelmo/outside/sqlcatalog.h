@@ -222,6 +222,8 @@ Bound Complementares(int quantidade, bool incluiGeral, int codSisWeb, int codUsu
 inline constexpr char Ocultar[] = "INSERT INTO TFAQ_WEB_OCULTADOS (BDID, BDCODUSU, BDCODSIS) VALUES (?,?,?);";
 // (user code)
 inline constexpr char MostrarOcultados[] = "delete from TFAQ_WEB_OCULTADOS where bdcodusu = ?";
+// (system code) The module's name in the highlight editor.
+inline constexpr char NomeSistema[] = "select BDDESCSIS from TSISTEMA where BDCODSIS = ?";
 } // namespace Faq
 
 namespace Suporte {

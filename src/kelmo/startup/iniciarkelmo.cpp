@@ -28,8 +28,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
-QString wpWallpaperPersonalizado;
-
 namespace {
 QPointer<QWidget> g_splash;
 QLockFile *g_mutex = nullptr;
@@ -53,6 +51,7 @@ void ProgressoSplash(int percent)
     if (gauge->value() < percent)
         gauge->setValue(percent);
     g_splash->repaint();
+    TPassosProgresso::DeixaPintar();
 }
 
 void AtualizaImagemSplash()

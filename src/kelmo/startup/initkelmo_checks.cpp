@@ -7,11 +7,13 @@
 #include "dsconnection.h"
 #include "faults/tloggerzyr.h"
 #include "kelmoclock.h"
+#include "logevent.h"
 #include "metodos.h"
 #include "outside/sqlcatalog.h"
 #include "programfolder.h"
 #include "saida.h"
 #include "sessao.h"
+#include "tfrkelmo.h"
 #include "tsqlmgr.h"
 #include "zyrexports.h"
 
@@ -156,6 +158,32 @@ bool TInitPacotes::ConfiguracaoRegionalCorreta()
 {
     const QLocale l;
     return FormatoDataCorreto() && l.decimalPoint() == u"," && l.groupSeparator() == u".";
+}
+
+namespace {
+// The locale a category of the workstation's settings names (LC_ALL, then LC_<category>, then
+// LANG), as the session gives it; the system's when none is set.
+QLocale localeDaEstacao(const char *categoria)
+{
+    for (const char *variavel : {"LC_ALL", categoria, "LANG"}) {
+        const QString valor = qEnvironmentVariable(variavel);
+        if (valor.isEmpty())
+            continue;
+        const QString nome = valor.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        return nome == u"C" || nome == u"POSIX" ? QLocale::c() : QLocale(nome);
+    }
+    return QLocale::system();
+}
+} // namespace
+
+bool TInitPacotes::ConfiguracaoRegionalDaEstacaoCorreta()
+{
+    const QLocale datas = localeDaEstacao("LC_TIME");
+    const QLocale numeros = localeDaEstacao("LC_NUMERIC");
+    const QString formato = datas.dateFormat(QLocale::ShortFormat);
+    const QString hoje = datas.toString(TKelmoClock::today(), formato);
+    return datas.toString(QDate(1982, 8, 7), formato) == u"07/08/1982" && hoje.size() == 10 &&
+           hoje.contains(u'/') && numeros.decimalPoint() == u"," && numeros.groupSeparator() == u".";
 }
 
 void TInitPacotes::VerificaPastasGravaveis()
@@ -339,8 +367,7 @@ void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situaca
         MsgOK(kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
               QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
               c.addSecs(48 * 3600).toString(kFormatoDataHora));
-        TLogger_ZYR::RegisterLogMessage(QLatin1String(TLogger_ZYR::DefaultKey), situacao.mensagem,
-                                        tel_WARNING);
+        TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
         return;
     }
     throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
@@ -430,12 +457,14 @@ void TInitPacotes::setDialogoTrocaServidor(std::function<void(const QString &, i
 
 void TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta()
 {
+    // The process always prints in Brazilian formats; the workstation's own settings, which the
+    // shell cannot change, decide the pending row.
     if (!ConfiguracaoRegionalCorreta())
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QVariantList chave{nomeComputador(), nomeUsuarioSistema()};
     TSQLMgrDoPool sql;
-    sql->ComandoSQLParams(QLatin1String(ConfiguracaoRegionalCorreta() ? Sql::Inicio::ConfigRegionalCorrigida
-                                                                      : Sql::Inicio::ConfigRegionalPendente),
+    sql->ComandoSQLParams(QLatin1String(ConfiguracaoRegionalDaEstacaoCorreta() ? Sql::Inicio::ConfigRegionalCorrigida
+                                                                               : Sql::Inicio::ConfigRegionalPendente),
                           chave, true);
 }
 

@@ -39,6 +39,17 @@ void TPassosProgresso::Passo()
         pai->repaint();
     else
         m_gauge->repaint();
+    DeixaPintar();
+}
+
+void TPassosProgresso::DeixaPintar()
+{
+    static bool dentro = false;
+    if (dentro)
+        return;
+    dentro = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dentro = false;
 }
 
 TPackages::TPackages(QObject *owner) : QObject(owner) {}

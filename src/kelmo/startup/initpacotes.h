@@ -2,6 +2,7 @@
 
 #include "classregistry.h"
 #include "initkelmo_checks.h"
+#include "desktop/wallpaper.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,9 @@ public:
     TPassosProgresso(QProgressBar *gauge, int passos) : m_gauge(gauge), m_restantes(passos) {}
     void Passo();
     static int Proximo(int atual, int maximo, int restantes) { return atual + (maximo - atual) / restantes; }
+    // Lets the waiting paint and window events run (no user input), so a slow step does not
+    // freeze the splash; an event run here never starts another pass.
+    static void DeixaPintar();
 
 private:
     QPointer<QProgressBar> m_gauge;
@@ -114,6 +118,9 @@ public:
     // The default locale prints dates as dd/MM/yyyy; regional settings also need "," and ".".
     static bool FormatoDataCorreto();
     static bool ConfiguracaoRegionalCorreta();
+    // The workstation's own settings (LC_ALL, LC_TIME / LC_NUMERIC, LANG), whatever the process
+    // has set for itself.
+    static bool ConfiguracaoRegionalDaEstacaoCorreta();
 
     // Where the start-up messages show a text with a countdown (the server-switch dialog).
     static void setDialogoTrocaServidor(std::function<void(const QString &texto, int segundos)> dialogo);
@@ -138,6 +145,11 @@ public:
     QString AppName() const { return FAppName; }
 
     static QString GetModuloVersion(const QString &fileName);
+    // The built-in background for a monitor size, crest count and installation type.
+    static QImage GetWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
+    {
+        return TFundosEmbutidos::GetWallpaper(Width, Height, AQtdBrasao, ATipoKelmo);
+    }
     // " - [" + the version of "kelmo.ver" + "]", whatever the module.
     static QString GetDataModulo(const QString &modulo);
 

@@ -1,4 +1,5 @@
 #include "sessao_kelmo.h"
+#include "notifications/vigiatarefas.h"
 
 #include "faults/monitoramento.h"
 #include "faults/sinaisfatais.h"
@@ -7,6 +8,8 @@
 #include "avisoclientes.h"
 #include "classregistry.h"
 #include "controlenomesistema.h"
+#include "detoursweb.h"
+#include "gravalog.h"
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "kelmoclock.h"
@@ -27,6 +30,7 @@
 #include "zyrexports.h"
 
 #include <QAbstractButton>
+#include <cstdio>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -88,11 +92,30 @@ void agendaLoginRoteirizado()
     });
 }
 
+// KELMO_EXIT_AFTER_SCREENSHOT: once the scripted clicks are through and what they opened has
+// painted, the screenshot goes to KELMO_SCREENSHOT and the process ends with code 0 (a headless
+// demo run).
+void capturaESai(TfrKelmo *janela)
+{
+    if (!qEnvironmentVariableIsSet("KELMO_EXIT_AFTER_SCREENSHOT"))
+        return;
+    QTimer::singleShot(1500, janela, [janela] {
+        const QString arquivo = qEnvironmentVariable("KELMO_SCREENSHOT");
+        if (!arquivo.isEmpty() && janela->SalvaCaptura(arquivo)) {
+            std::printf("%s\n", QFile::encodeName(arquivo).constData());
+            std::fflush(stdout);
+        }
+        TSaidaKelmo::Encerrar(0);
+    });
+}
+
 // Clicks the first of the names, and the rest once that click has returned.
 void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
 {
-    if (nomes.isEmpty())
+    if (nomes.isEmpty()) {
+        capturaESai(janela);
         return;
+    }
     QTimer::singleShot(50, janela, [janela, nomes] {
         const QString nome = nomes.first();
         qCInfo(lcStartup).noquote() << "Clique roteirizado:" << nome;
@@ -109,7 +132,8 @@ void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
 void agendaCliquesRoteirizados(TfrKelmo &janela)
 {
     static bool feito = false;
-    if (feito || !qEnvironmentVariableIsSet("KELMO_CLICK_AFTER_LOGIN"))
+    if (feito || (!qEnvironmentVariableIsSet("KELMO_CLICK_AFTER_LOGIN") &&
+                  !qEnvironmentVariableIsSet("KELMO_EXIT_AFTER_SCREENSHOT")))
         return;
     feito = true;
     clicaEmSequencia(&janela,
@@ -194,12 +218,10 @@ void TSessaoKelmo::VerificacoesDeInicio(TfrKelmo &janela)
         init->VerificaUltimoBackup();
     } catch (const ExceptionSemBackup &e) {
         gravaLogEvento(&janela, e.Message());
-        if (!automatica) {
-            if (ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO))
-                MsgOK(e.Message());
-            else
-                MsgOKAguarde(e.Message(), 10);
-        }
+        // Customers wait 10 seconds on the box; in-house installations (code 50 among them) get
+        // no box, only the log event.
+        if (!automatica && !ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO))
+            MsgOKAguarde(e.Message(), 10);
     }
     try {
         init->VerificaUltimoBackupMsg();
@@ -278,6 +300,8 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     TInitPacotes *init = janela.FInitKelmo();
     TAvisoClientes::GetVersaoKelmo();
     init->AtribuiVariaveisGlobais();
+    DetoursWEBInicia(init->CodClienteMAP, init->VersaoSisMAP, TProxyMGR::getConfiguracao(&janela));
+    _GravaLogErro = [](const QString &texto) { TGravaLogArquivoTXT::setLog(texto, true, true, true); };
     janela.setWindowTitle(TfrKelmo::comSufixoBaseSecundaria(
         TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMAAC#"))));
 
@@ -321,8 +345,7 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     janela.GetMenuJanela();
     janela.setDataSistema();
     janela.trocaModulo()->FExecutaTarefaUsuario = 2;
-    janela.FExecutaTarefaWeb = 4;
-    janela.FExecutaNovaVersao = 6;
+    janela.vigiaTarefas()->IniciaSessao();
 
     AbreNotasDaVersao();
 

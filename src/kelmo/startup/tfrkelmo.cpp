@@ -1,9 +1,12 @@
 #include "tfrkelmo.h"
 
+#include "desktop/wallpaper.h"
+
 #include "accessors/externalutils.h"
 #include "appclose.h"
 #include "atividade.h"
 #include "controlenomesistema.h"
+#include "detoursweb.h"
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "alertasaudediscodlg.h"
@@ -62,8 +65,6 @@ Q_LOGGING_CATEGORY(lcStartup, "kelmo.startup", QtWarningMsg)
 
 TfrKelmo *frKelmo = nullptr;
 QString FVersaoKelmo;
-int wpKelmoTipo = 0;
-int wpKelmoBrasao = 0;
 bool FTransacoesAutomaticasLigadoMsg = false;
 extern QString wpWallpaperPersonalizado;
 
@@ -94,6 +95,7 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setFocusPolicy(Qt::ClickFocus); // a click on the empty desktop takes the keys there
     setCentralWidget(m_mdi);
 
     auto *mmPrinc = new QMenuBar(this);
@@ -174,6 +176,11 @@ void TfrKelmo::FormCreate()
 
     AtualizaIconeAtalho();
     WP_EXTRAINFOMONITOR = new TExtraInfoMonitor;
+    new TRegistroAtividade(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState estado) {
+        if (estado == Qt::ApplicationInactive)
+            EventsKelmoDeactivate();
+    });
     qApp->installEventFilter(this);
     TExceptionTrace::setEnabled(true);
     TJCLExceptLogger_ZYR::startCustomExceptTracking();
@@ -287,13 +294,10 @@ void TfrKelmo::FormShow()
         return;
     FJaEntrouFormShow = true;
     const QString shot = qEnvironmentVariable("KELMO_SCREENSHOT");
-    if (!shot.isEmpty()) {
+    // A run that ends after its screenshot takes it once the session has started instead.
+    if (!shot.isEmpty() && !qEnvironmentVariableIsSet("KELMO_EXIT_AFTER_SCREENSHOT")) {
         // Once the window has painted, even behind a box of the first show.
-        QTimer::singleShot(1500, this, [this, shot] {
-            const QPixmap pm = screen() ? screen()->grabWindow(0) : grab();
-            (pm.isNull() ? grab() : pm).save(shot);
-            qCInfo(lcStartup) << "Captura de tela salva em" << shot;
-        });
+        QTimer::singleShot(1500, this, [this, shot] { SalvaCaptura(shot); });
     }
     try {
         FormShowPrimeiraVez();
@@ -311,6 +315,7 @@ void TfrKelmo::FormShowPrimeiraVez()
     emit criaFavoritos();
     TPublicas::setPersonalizacao();
     TInitPacotes::CriaArquivoConexaoComServidor(this);
+    DetoursWEBInicia(0, QString(), TProxyMGR::getConfiguracao(this));
     if (!SessaoAutomatica()) {
         checkGBPlugin();
         checkDEPServidor();
@@ -380,6 +385,22 @@ void TfrKelmo::FormDeactivate()
     auto *edit = findChild<QLineEdit *>(QStringLiteral("edPesquisa"));
     if (painel && edit && !edit->hasFocus() && painel->isVisible())
         painel->hide();
+}
+
+bool TfrKelmo::SalvaCaptura(const QString &arquivo)
+{
+    const QPixmap pm = screen() ? screen()->grabWindow(0) : grab();
+    const bool ok = (pm.isNull() ? grab() : pm).save(arquivo);
+    qCInfo(lcStartup) << "Captura de tela salva em" << arquivo << ok;
+    return ok;
+}
+
+void TfrKelmo::EventsKelmoDeactivate()
+{
+    const QMdiSubWindow *atual = m_mdi->currentSubWindow();
+    QWidget *tela = atual ? atual->widget() : nullptr;
+    if (tela && tela->metaObject()->indexOfMethod("FormDeactivate(QObject*)") >= 0)
+        QMetaObject::invokeMethod(tela, "FormDeactivate", Qt::DirectConnection, Q_ARG(QObject *, tela));
 }
 
 void TfrKelmo::resizeEvent(QResizeEvent *event)
@@ -605,18 +626,15 @@ void TfrKelmo::barra_calendariorefresh1Click()
 
 QString TfrKelmo::arquivoWallpaperPersonalizado()
 {
-    return TProgramFolder::file(QStringLiteral("wallpaper_personalizado.txt"));
+    return ::arquivoWallpaperPersonalizado();
 }
 
 bool TfrKelmo::isWallpaperPersonalizado()
 {
-    return ehPersonalizacaoZYR(WP_PERSONALIZACAO_CODIGO) && QFile::exists(arquivoWallpaperPersonalizado());
+    return ::isWallpaperPersonalizado();
 }
 
 QString TfrKelmo::getWallpaperPersonalizado()
 {
-    QFile f(arquivoWallpaperPersonalizado());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed().toUpper();
+    return ::getWallpaperPersonalizado();
 }

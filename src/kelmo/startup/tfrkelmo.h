@@ -24,8 +24,12 @@ class TGerenciadorJanelas;
 class THotKeys;
 class TMontadorMenu;
 class TTrocaModulo;
+class TGestorDeNotificacoes;
+class TVigiaTarefas;
 class TVigiaInatividade;
 class TVigiaServidor;
+class TFundoKelmo;
+class TFAQsDesktop;
 
 // The kinds of text the status bar shows, each in a panel of its own.
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
@@ -62,12 +66,6 @@ public:
     QString FDiretorioCorrente;
     QString FCaptionAux;
     int FControlaSenhaUsu = 0;
-    int FExecutaTarefaWeb = 18000;
-    int FExecutaNovaVersao = 18000;
-    int FPiscaTarefa = 0;
-    int FPiscaTarefaPush = 0;
-    int FPiscaNovaVersao = 0;
-    int FPiscaTarefaErro = 0;
     int FNewReleaseImagem = -1;
     int FCursoIdRodando = -1;
     QMenuBar *FMenu = nullptr;
@@ -83,6 +81,13 @@ public:
     // The module host: switching, load routines, the redraw lock and the polling counters it resets.
     TTrocaModulo *trocaModulo() const { return m_troca; }
     TMontadorMenu *montadorMenu() const { return m_montador; }
+    // The desktop: background composition and the highlighted FAQs.
+    TFundoKelmo *fundoKelmo() const { return m_fundo; }
+    TFAQsDesktop *faqsDesktop() const { return m_faqs; }
+    // The notifications drop-down's poller (pending flags, counters, blinking, push watch).
+    TVigiaTarefas *vigiaTarefas() const { return m_vigiaTarefas; }
+    // The toast manager.
+    TGestorDeNotificacoes *FGestao() const { return m_gestao; }
     bool LoadingMenus() const;
     // The session start's one entry into the module host: loads the user's module by system code.
     void CarregaModuloUsuario(int codigoSistema);
@@ -125,6 +130,12 @@ public:
     void MensagemResolucaoBaixa();
     void AlterarWin32PrioritySeparation();
     void pApagaPastasCache();
+
+    // The application lost the focus: the active screen's own deactivation handler, an invokable
+    // FormDeactivate(QObject *sender), runs with the screen as sender.
+    void EventsKelmoDeactivate();
+    // The screen (the window alone where there is no screen to grab) saved as a picture.
+    bool SalvaCaptura(const QString &arquivo);
 
     void barra_loginClick();
     void barra_desligarClick();
@@ -188,6 +199,10 @@ private:
     QPointer<THotKeys> m_hotKeys;
     TMontadorMenu *m_montador = nullptr;
     TTrocaModulo *m_troca = nullptr;
+    TFundoKelmo *m_fundo = nullptr;
+    TFAQsDesktop *m_faqs = nullptr;
+    TVigiaTarefas *m_vigiaTarefas = nullptr;
+    TGestorDeNotificacoes *m_gestao = nullptr;
     bool m_jaAtivou = false;
 };
 

@@ -1,11 +1,21 @@
 #include "tfrkelmo.h"
 
+#include "desktop/faqs.h"
+#include "desktop/fundokelmo.h"
+#include "desktop/tfrdestacafaqsweb.h"
+
+#include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
+#include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
+#include "modules/menusistemas.h"
 #include "modules/janelas.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
 #include "saida.h"
+#include "sessao.h"
+#include "tpublicas.h"
+#include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -29,6 +39,42 @@ void TfrKelmo::CriaComponentes()
     m_troca->isWallpaperPersonalizado = [] { return isWallpaperPersonalizado(); };
     connect(m_troca, &TTrocaModulo::atualizaFundo, this, &TfrKelmo::atualizaFundo);
     connect(m_troca, &TTrocaModulo::getPainelTarefas, this, &TfrKelmo::getPainelTarefas);
+
+    m_fundo = new TFundoKelmo(this, m_mdi);
+    m_faqs = new TFAQsDesktop(this);
+    TfrDestacaFAQsWeb::Registra();
+    connect(this, &TfrKelmo::carregaFundo, m_fundo, &TFundoKelmo::CarregaFundo);
+    connect(this, &TfrKelmo::atualizaFundo, m_fundo, [this] { m_fundo->SetBackGroudImage(false, false); });
+    connect(this, &TfrKelmo::redimensionada, m_fundo, &TFundoKelmo::PosicionaImagemBranoBI);
+    connect(m_montador, &TMontadorMenu::atualizaImagemBranoBI, m_fundo, &TFundoKelmo::AtualizaImagemBranoBI);
+    connect(m_troca, &TTrocaModulo::mostraFAQs, m_faqs, &TFAQsDesktop::mostraFAQs);
+    connect(m_janelas, &TGerenciadorJanelas::mostrarFAQsOcultos, m_faqs, &TFAQsDesktop::OnClickMostrarFAQsOcultos);
+    m_fundo->mostraFAQs = [this] { m_faqs->mostraFAQs(); };
+    m_fundo->escondeFAQs = [this] { m_faqs->escondeFAQs(); };
+    m_fundo->atualizaModulo = [this] {
+        MontaMenuSistema();
+        QAction *item = m_menuSistemas->item(TCatalogoModulos::getMenuItemSisSelecionado(int(WP_SISTEMA)));
+        m_troca->SetSistemaSelecionado(item);
+        if (item)
+            setCaptionKelmo(item->text(), QString());
+    };
+    m_gestao = new TGestorDeNotificacoes(this);
+    m_vigiaTarefas = new TVigiaTarefas(this);
+    m_vigiaTarefas->setGestor(m_gestao);
+    // The module host resets the poll counters at a switch; the poller counts them down.
+    m_vigiaTarefas->ligaContadores(&m_troca->FExecutaTarefaUsuario, &m_troca->FExecutaCartaoCredito);
+    m_vigiaTarefas->AbrirTelaStatus = [this] {
+        if (TMenuGroup *grupo = m_montador->MenuGroup())
+            grupo->AbrirTelaStatus();
+    };
+    connect(m_troca, &TTrocaModulo::getPushMorto, m_vigiaTarefas, &TVigiaTarefas::getPushMorto);
+    connect(m_troca, &TTrocaModulo::VerificaNotificacoesTirso, m_vigiaTarefas, &TVigiaTarefas::VerificaNotificacoesTirso);
+    connect(m_troca, &TTrocaModulo::getAvisoDepreciacaoAutomatica, m_vigiaTarefas,
+            &TVigiaTarefas::getAvisoDepreciacaoAutomatica);
+    connect(m_troca, &TTrocaModulo::AbreEscalaFeriasTirso, m_vigiaTarefas, &TVigiaTarefas::AbreEscalaFeriasTirso);
+    connect(this, &TfrKelmo::getPainelTarefas, m_vigiaTarefas, &TVigiaTarefas::getPainelTarefas);
+    connect(this, &TfrKelmo::redimensionada, m_gestao, &TGestorDeNotificacoes::Resized);
+    connect(this, &TfrKelmo::sessaoIniciada, m_gestao, &TGestorDeNotificacoes::MostraRoteiro);
 
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });

@@ -2,9 +2,12 @@
 #include "tfrkelmo.h"
 
 #include "modules/menusistemas.h"
+#include "navigation/favoritolistboxform.h"
+#include "navigation/selecionamenu.h"
 #include "resourcebundle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -73,6 +76,9 @@ void TfrKelmo::CriaControles()
         const QImage imagem = padroes.loadImage(nome);
         return imagem.isNull() ? QIcon() : QIcon(QPixmap::fromImage(imagem));
     };
+    // Every window and screen of the process shows the suite's icon, not the toolkit's.
+    if (const QIcon suite = icone(QStringLiteral("MAINICON")); !suite.isNull())
+        QApplication::setWindowIcon(suite);
     const auto novoBotao = [&](QToolBar *barra, const char *nome, const QString &legenda, const QString &dica,
                            QMenu *menu = nullptr) {
         auto *b = new QToolButton(barra);
@@ -265,4 +271,7 @@ void TfrKelmo::CriaControles()
     connect(botao(QStringLiteral("barra_empresas")), &QToolButton::clicked, this, &TfrKelmo::barra_empresasClick);
     connect(botao(QStringLiteral("barra_calendario")), &QToolButton::clicked, this, &TfrKelmo::barra_calendarioClick);
     connect(refresh, &QToolButton::clicked, this, &TfrKelmo::barra_calendariorefresh1Click);
+    connect(botao(QStringLiteral("barra_pesquisa")), &QToolButton::clicked, this,
+            [this] { TfrSelecionaMenu::barra_pesquisaClick(this); });
+    connect(this, &TfrKelmo::criaFavoritos, this, [this] { TFavoritosKelmo::CriaNaJanela(this); });
 }

@@ -1,6 +1,7 @@
 #include "tsplashmodulos.h"
 
 #include "kelmoclock.h"
+#include "metodos.h"
 #include "resourcebundle.h"
 
 #include <QDir>
@@ -70,19 +71,9 @@ void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)
 
 QImage ImagemDoServidor(const QJsonArray &array)
 {
-    const QString texto = array.at(0).toString();
-    const int n = array.at(1).isString() ? array.at(1).toString().trimmed().toInt() : array.at(1).toInt();
-    if (n <= 0)
-        return {};
-    QByteArray bytes(n, '\0');
-    int i = 0;
-    for (QStringView parte : QStringView(texto).split(QLatin1Char(','))) {
-        if (i >= n)
-            break;
-        bytes[i++] = char(parte.trimmed().toInt() & 0xff);
-    }
+    const std::optional<QByteArray> bytes = decodeByteText(array);
     QImage img;
-    if (!img.loadFromData(bytes, "PNG"))
+    if (!bytes || bytes->isEmpty() || !img.loadFromData(*bytes, "PNG"))
         return {};
     return img.convertToFormat(QImage::Format_RGB32);
 }

@@ -171,9 +171,14 @@ QStringList TVerificacoesServidor::pApagaPastasCache()
     for (const QFileInfo &fi : programa.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         pastas.append({fi.fileName(), fi.lastModified()});
     const QStringList vencidas = RegrasKelmo::PastasCacheVencidas(pastas, TKelmoClock::now());
-    for (const QString &nome : vencidas)
-        if (!QDir(programa.filePath(nome)).removeRecursively())
+    for (const QString &nome : vencidas) {
+        const QString caminho = programa.filePath(nome);
+        // A link goes, never what it points to.
+        const bool removida = QFileInfo(caminho).isSymLink() ? QFile::remove(caminho)
+                                                             : QDir(caminho).removeRecursively();
+        if (!removida)
             qCInfo(lcStartup) << "Pasta de cache não removida:" << nome;
+    }
     return vencidas;
 }
 

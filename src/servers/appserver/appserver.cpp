@@ -193,9 +193,9 @@ void TAppServer::add(const QString &serverClass, const QString &name, Method met
     m_methods.insert(serverClass + QLatin1Char('.') + name, std::move(method));
 }
 
-void TAppServer::install(httplib::Server &server)
+void TAppServer::install(TKelmoHttpServer &server)
 {
-    server.Post(R"(/datasnap/rest/(\w+)/(\w+))",
+    server.route(R"(/datasnap/rest/(\w+)/(\w+))",
                 [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); });
 }
 
@@ -235,12 +235,13 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
         status = 500;
         reply.insert(QStringLiteral("error"), QString::fromUtf8(e.what()));
     }
-    m_log.write(QStringLiteral("REQ %1%2 %3%4")
-                    .arg(key, kind)
+    m_log.write(QStringLiteral("REQ %1%2 %3%4 de %5")
+                    .arg(singleLine(key, 120), kind)
                     .arg(status)
                     .arg(status == 200 ? QString()
                                        : QStringLiteral(" ") +
-                                             singleLine(reply.value(QStringLiteral("error")).toString())));
+                                             singleLine(reply.value(QStringLiteral("error")).toString()))
+                    .arg(TKelmoHttpServer::caller(req)));
     replyJson(res, status, reply);
 }
 

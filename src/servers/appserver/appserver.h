@@ -24,7 +24,7 @@ class TAppServer
 {
 public:
     TAppServer(TAppServerOptions options, TServerLog &log);
-    void install(httplib::Server &server);
+    void install(TKelmoHttpServer &server);
 
 private:
     using Method = std::function<QJsonValue(const QJsonArray &args)>;

@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         TConexaoBanco::setConfiguracao(cfg);
     }
 
-    httplib::Server server;
+    TKelmoHttpServer server(cli.key, serverLog);
     TAppServer appServer(options, serverLog);
     appServer.install(server);
     return serveUntilStopped(server, cli.parser.value(cli.bind), cli.portNumber, serverLog);

@@ -88,8 +88,11 @@ int main(int argc, char **argv)
     ok &= save(splash, dir.filePath(QStringLiteral("splash.png")));
 
     for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 1024)}) {
-        QImage wp = background(size.width(), size.height(), QColor(22, 70, 120), QColor(90, 170, 200));
-        caption(wp, QStringLiteral("Kelmo"), QStringLiteral("Escritório de demonstração"), size.height() / 9);
+        // The office's banner along the bottom of the desktop, a little over half the screen wide.
+        const int bw = size.width() * 59 / 100, bh = bw * 144 / 1134;
+        QImage wp = background(bw, bh, QColor(22, 70, 120), QColor(90, 170, 200));
+        caption(wp, QStringLiteral("Escritório Contábil Horizonte"), QStringLiteral("Atendimento: seg. a sex., 8h às 18h"),
+                bh * 3 / 10);
         const QString name = QStringLiteral("%1x%2.png").arg(size.width()).arg(size.height());
         ok &= save(wp, dir.filePath(QStringLiteral("wallpaper_") + name));
         ok &= save(crest(size.height() / 6), dir.filePath(QStringLiteral("selo_") + name));

@@ -1,7 +1,16 @@
 #include "serverrun.h"
 
+#include "serverkey.h"
+
+#include <condition_variable>
 #include <csignal>
+#include <deque>
+#include <QFile>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -53,9 +62,245 @@ void blockStopSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-int serveUntilStopped(httplib::Server &server, const QString &bind, int port, TServerLog &log)
+namespace {
+// Workers made on demand up to a ceiling and kept; beyond it connections wait their turn.
+class TElasticPool : public httplib::TaskQueue
 {
-    server.set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
+public:
+    explicit TElasticPool(int maxWorkers) : m_max(maxWorkers) {}
+    ~TElasticPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(fn));
+        if (qsizetype(m_jobs.size()) > m_idle && int(m_workers.size()) < m_max)
+            m_workers.emplace_back([this] { work(); });
+        else
+            m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_workers)
+            t.join();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            --m_idle;
+            if (m_jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const int m_max;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_workers;
+    qsizetype m_idle = 0;
+    bool m_stopping = false;
+};
+
+// One request's connection. Reading the request (line, headers, body) must end by one deadline
+// however slowly the caller sends; the reply then has a deadline of its own.
+class TDeadlineStream : public httplib::Stream
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    TDeadlineStream(int sock, Clock::duration readTime, Clock::duration replyTime)
+        : m_sock(sock), m_replyTime(replyTime), m_deadline(Clock::now() + readTime)
+    {
+    }
+    void requestRead() { m_deadline = Clock::now() + m_replyTime; }
+
+    bool is_readable() const override { return wait(POLLIN); }
+    bool is_writable() const override { return wait(POLLOUT); }
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (!wait(POLLIN))
+            return -1;
+        return ::recv(m_sock, ptr, size, 0);
+    }
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!wait(POLLOUT))
+            return -1;
+        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+    }
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { address(true, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { address(false, ip, port); }
+    socket_t socket() const override { return m_sock; }
+
+private:
+    bool wait(short events) const
+    {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{m_sock, events, 0};
+            const int n = ::poll(&p, 1, int(left.count()));
+            if (n > 0)
+                return true;
+            if (n == 0 || errno != EINTR)
+                return false;
+        }
+    }
+    void address(bool remote, std::string &ip, int &port) const
+    {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof(addr);
+        if ((remote ? ::getpeername(m_sock, reinterpret_cast<sockaddr *>(&addr), &len)
+                    : ::getsockname(m_sock, reinterpret_cast<sockaddr *>(&addr), &len)) != 0)
+            return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (addr.ss_family == AF_INET) {
+            const auto *a = reinterpret_cast<const sockaddr_in *>(&addr);
+            ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof(text));
+            port = ntohs(a->sin_port);
+        } else if (addr.ss_family == AF_INET6) {
+            const auto *a = reinterpret_cast<const sockaddr_in6 *>(&addr);
+            ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof(text));
+            port = ntohs(a->sin6_port);
+        }
+        ip = text;
+    }
+
+    int m_sock;
+    Clock::duration m_replyTime;
+    Clock::time_point m_deadline;
+};
+
+thread_local TDeadlineStream *t_stream = nullptr;
+
+bool sameKey(const QByteArray &a, const std::string &b)
+{
+    if (a.isEmpty() || size_t(a.size()) != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < b.size(); ++i)
+        diff |= static_cast<unsigned char>(a[qsizetype(i)] ^ b[i]);
+    return diff == 0;
+}
+} // namespace
+
+TKelmoHttpServer::TKelmoHttpServer(QByteArray key, TServerLog &log, TServerLimits limits)
+    : m_key(std::move(key)), m_log(log), m_limits(limits)
+{
+    set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
+    set_payload_max_length(m_limits.maxBody);
+    set_read_timeout(m_limits.readSeconds, 0);
+    set_write_timeout(m_limits.handlerSeconds, 0);
+    set_keep_alive_max_count(1); // one request per connection: one deadline per request
+    const int maxWorkers = m_limits.maxWorkers;
+    new_task_queue = [maxWorkers] { return new TElasticPool(maxWorkers); };
+    set_pre_routing_handler(
+        [this](const httplib::Request &req, httplib::Response &res) { return admit(req, res); });
+}
+
+bool TKelmoHttpServer::process_and_close_socket(socket_t sock)
+{
+    TDeadlineStream stream(sock, std::chrono::seconds(m_limits.readSeconds),
+                           std::chrono::seconds(m_limits.handlerSeconds));
+    t_stream = &stream;
+    bool closed = false;
+    const bool ok = process_request(stream, true, closed, nullptr);
+    t_stream = nullptr;
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
+
+void TKelmoHttpServer::route(const char *pattern, Handler handler)
+{
+    Post(pattern, [this, handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+        if (t_stream)
+            t_stream->requestRead();
+        handler(req, res);
+    });
+}
+
+QString TKelmoHttpServer::caller(const httplib::Request &req)
+{
+    return QStringLiteral("%1:%2").arg(QString::fromStdString(req.remote_addr)).arg(req.remote_port);
+}
+
+bool TKelmoHttpServer::ownHost(const std::string &hostHeader) const
+{
+    // Only names that cannot be rebound: an address literal or localhost, with this server's port.
+    QString host = QString::fromStdString(hostHeader);
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || host.endsWith(QLatin1Char(']')))
+        return false;
+    bool ok = false;
+    const int port = host.mid(colon + 1).toInt(&ok);
+    if (!ok || port != m_port)
+        return false;
+    host.truncate(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray text = host.toLatin1();
+    unsigned char address[16];
+    return inet_pton(AF_INET, text.constData(), address) == 1 || inet_pton(AF_INET6, text.constData(), address) == 1;
+}
+
+httplib::Server::HandlerResponse TKelmoHttpServer::admit(const httplib::Request &req, httplib::Response &res)
+{
+    QString refusal;
+    int status = 403;
+    // A browser names the page that sent a request; none of this server's callers is a page.
+    if (req.has_header("Origin") && req.get_header_value("Origin") != "http://" + req.get_header_value("Host"))
+        refusal = QStringLiteral("origem estranha");
+    else if (!ownHost(req.get_header_value("Host")))
+        refusal = QStringLiteral("Host estranho");
+    else if (!sameKey(m_key, req.get_header_value(kServerKeyHeader))) {
+        refusal = QStringLiteral("sem a chave");
+        status = 401;
+    }
+    if (refusal.isEmpty())
+        return HandlerResponse::Unhandled;
+    m_log.write(QStringLiteral("RECUSADO %1 %2 %3 (%4)")
+                    .arg(caller(req), singleLine(QString::fromStdString(req.method), 16),
+                         singleLine(QString::fromStdString(req.path), 120), refusal));
+    replyJson(res, status,
+              {{QStringLiteral("error"), QStringLiteral("Requisição recusada: %1.").arg(refusal)}});
+    return HandlerResponse::Handled;
+}
+
+QByteArray serverKeyFrom(const QString &keyFile)
+{
+    if (!keyFile.isEmpty()) {
+        QFile file(keyFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readLine().trimmed();
+    }
+    return qgetenv("KELMO_SERVER_KEY");
+}
+
+int serveUntilStopped(TKelmoHttpServer &server, const QString &bind, int port, TServerLog &log)
+{
     const std::string host = bind.toStdString();
     const int bound =
         port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
@@ -63,6 +308,7 @@ int serveUntilStopped(httplib::Server &server, const QString &bind, int port, TS
         log.write(QStringLiteral("ERRO não foi possível escutar em %1:%2").arg(bind).arg(port));
         return 1;
     }
+    server.setBoundPort(bound);
     std::printf("PORT=%d\n", bound);
     std::fflush(stdout);
     log.write(QStringLiteral("INICIO escutando em %1:%2").arg(bind).arg(bound));
@@ -89,10 +335,26 @@ void replyJson(httplib::Response &res, int status, const QJsonObject &body)
                     "application/json; charset=utf-8");
 }
 
-QString singleLine(QString text)
+QString singleLine(QString text, int maxChars)
 {
-    return text.replace(QLatin1Char('\r'), QLatin1String("\\r"))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QString out;
+    out.reserve(qMin<qsizetype>(text.size(), maxChars) + 8);
+    for (const QChar c : text) {
+        if (out.size() >= maxChars) {
+            out += QStringLiteral("…(%1 caracteres)").arg(text.size());
+            break;
+        }
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 TServerCommandLine::TServerCommandLine(const QString &description, int defaultPort)
@@ -100,11 +362,14 @@ TServerCommandLine::TServerCommandLine(const QString &description, int defaultPo
            QString::number(defaultPort)),
       bind(QStringLiteral("bind"), QStringLiteral("Endereço de escuta."), QStringLiteral("address"),
            QStringLiteral("127.0.0.1")),
-      log(QStringLiteral("log"), QStringLiteral("Arquivo de log."), QStringLiteral("file"))
+      log(QStringLiteral("log"), QStringLiteral("Arquivo de log."), QStringLiteral("file")),
+      keyFile(QStringLiteral("key-file"),
+              QStringLiteral("Arquivo com a chave compartilhada (padrão: KELMO_SERVER_KEY)."),
+              QStringLiteral("file"))
 {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    parser.addOptions({port, bind, log});
+    parser.addOptions({port, bind, log, keyFile});
 }
 
 bool TServerCommandLine::process(const QCoreApplication &app, TServerLog &serverLog)
@@ -113,6 +378,12 @@ bool TServerCommandLine::process(const QCoreApplication &app, TServerLog &server
     const QByteArray name = QCoreApplication::applicationName().toLocal8Bit();
     if (parser.isSet(log) && !serverLog.setFile(parser.value(log))) {
         std::fprintf(stderr, "%s: cannot open log %s\n", name.constData(), qPrintable(parser.value(log)));
+        return false;
+    }
+    key = serverKeyFrom(parser.value(keyFile));
+    if (key.size() < 16) {
+        std::fprintf(stderr, "%s: no shared key of at least 16 characters (KELMO_SERVER_KEY or --key-file)\n",
+                     name.constData());
         return false;
     }
     bool ok = false;

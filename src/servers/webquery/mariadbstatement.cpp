@@ -17,9 +17,9 @@ struct StatementGuard
     }
 };
 
-[[noreturn]] void fail(MYSQL_STMT *stmt)
+[[noreturn]] void fail(MYSQL_STMT *stmt, bool executed = true)
 {
-    throw TMariaDbError(mysql_stmt_error(stmt));
+    throw TMariaDbError(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), executed);
 }
 
 QString currentUser()
@@ -84,6 +84,11 @@ struct ParamBuffers
                 integers[size_t(i)] = v.toBool() ? 1 : 0;
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
                 b.buffer = &integers[size_t(i)];
+            } else if (v.isDouble() && v.toVariant().typeId() == QMetaType::LongLong) {
+                // JSON integers arrive exact in 64 bits; only fractions travel as DOUBLE.
+                integers[size_t(i)] = v.toInteger();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &integers[size_t(i)];
             } else if (v.isDouble()) {
                 const double d = v.toDouble();
                 if (d == double(qint64(d)) && std::abs(d) < 9.0e15) {
@@ -110,6 +115,7 @@ struct ParamBuffers
 } // namespace
 
 TMariaDbConnection::TMariaDbConnection(const TMariaDbSettings &settings)
+    : m_maxRows(settings.maxRows), m_maxBytes(settings.maxBytes)
 {
     m_mysql = mysql_init(nullptr);
     if (!m_mysql)
@@ -122,13 +128,37 @@ TMariaDbConnection::TMariaDbConnection(const TMariaDbSettings &settings)
     const QByteArray user = (settings.user.isEmpty() ? currentUser() : settings.user).toUtf8();
     const QByteArray database = settings.database.toUtf8();
     const QByteArray socket = settings.socket.toLocal8Bit();
-    if (!mysql_real_connect(m_mysql, "localhost", user.constData(), nullptr, database.constData(), 0,
-                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+    const QByteArray password = settings.password.toUtf8();
+    // The server itself stops a select at one row past the limit and any statement that runs too long.
+    const QByteArray limits = QStringLiteral("SET SESSION sql_select_limit = %1, max_statement_time = %2")
+                                  .arg(qMax(1, m_maxRows) + 1)
+                                  .arg(qMax(1, settings.maxStatementSeconds))
+                                  .toUtf8();
+    if (!mysql_real_connect(m_mysql, "localhost", user.constData(),
+                            settings.password.isEmpty() ? nullptr : password.constData(), database.constData(),
+                            0, socket.isEmpty() ? nullptr : socket.constData(), 0) ||
+        mysql_real_query(m_mysql, limits.constData(), static_cast<unsigned long>(limits.size())) != 0) {
         const std::string error = mysql_error(m_mysql);
+        const unsigned int code = mysql_errno(m_mysql);
         mysql_close(m_mysql);
         m_mysql = nullptr;
-        throw TMariaDbError("Não foi possível conectar ao banco web: " + error);
+        throw TMariaDbError("Não foi possível conectar ao banco web: " + error, code, false);
     }
+}
+
+QStringList TMariaDbConnection::grants()
+{
+    if (mysql_query(m_mysql, "SHOW GRANTS") != 0)
+        throw TMariaDbError(mysql_error(m_mysql), mysql_errno(m_mysql), false);
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> result(mysql_store_result(m_mysql), mysql_free_result);
+    QStringList lines;
+    while (result) {
+        MYSQL_ROW row = mysql_fetch_row(result.get());
+        if (!row)
+            break;
+        lines.append(QString::fromUtf8(row[0]));
+    }
+    return lines;
 }
 
 TMariaDbConnection::~TMariaDbConnection()
@@ -137,21 +167,15 @@ TMariaDbConnection::~TMariaDbConnection()
         mysql_close(m_mysql);
 }
 
-bool TMariaDbConnection::lost() const
-{
-    const unsigned int e = mysql_errno(m_mysql);
-    return e == 2006 || e == 2013; // server gone away, lost during query
-}
-
 MYSQL_STMT *TMariaDbConnection::prepared(const QString &sql)
 {
     MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
     if (!stmt)
-        throw TMariaDbError(mysql_error(m_mysql));
+        throw TMariaDbError(mysql_error(m_mysql), mysql_errno(m_mysql), false);
     StatementGuard g{stmt};
     const QByteArray text = sql.toUtf8();
     if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(stmt);
+        fail(stmt, false);
     g.stmt = nullptr;
     return stmt;
 }
@@ -172,9 +196,7 @@ QJsonObject TMariaDbConnection::execute(const QString &sql, const QJsonArray &pa
                             std::to_string(params.size()) + ".");
     ParamBuffers in(params);
     if (expected > 0 && mysql_stmt_bind_param(stmt, in.binds.data()) != 0)
-        fail(stmt);
-    my_bool updateMaxLength = 1;
-    mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+        fail(stmt, false);
     if (mysql_stmt_execute(stmt) != 0)
         fail(stmt);
 
@@ -188,8 +210,8 @@ QJsonObject TMariaDbConnection::execute(const QString &sql, const QJsonArray &pa
         return answer;
     }
     std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> metaGuard(meta, mysql_free_result);
-    if (mysql_stmt_store_result(stmt) != 0)
-        fail(stmt);
+    // Rows are read one at a time from the server, never all stored first, so a large result
+    // costs no more than the limits allow.
 
     const unsigned int columns = mysql_num_fields(meta);
     const MYSQL_FIELD *fields = mysql_fetch_fields(meta);
@@ -200,7 +222,7 @@ QJsonObject TMariaDbConnection::execute(const QString &sql, const QJsonArray &pa
     QJsonArray names;
     for (unsigned int c = 0; c < columns; ++c) {
         names.append(QString::fromUtf8(fields[c].name, int(fields[c].name_length)));
-        buffers[c].resize(qMax<qsizetype>(qsizetype(fields[c].max_length), 64) + 1);
+        buffers[c].resize(qBound(qsizetype(64), qsizetype(fields[c].length), qsizetype(1024)) + 1);
         out[c] = MYSQL_BIND{};
         out[c].buffer_type = MYSQL_TYPE_STRING;
         out[c].buffer = buffers[c].data();
@@ -213,12 +235,19 @@ QJsonObject TMariaDbConnection::execute(const QString &sql, const QJsonArray &pa
         fail(stmt);
 
     QJsonArray rows;
+    qint64 bytes = 0;
     for (;;) {
         const int rc = mysql_stmt_fetch(stmt);
         if (rc == MYSQL_NO_DATA)
             break;
         if (rc == 1)
             fail(stmt);
+        if (rows.size() >= m_maxRows)
+            throw TMariaDbLimit("O resultado passa do limite de " + std::to_string(m_maxRows) + " linhas.");
+        for (unsigned int c = 0; c < columns; ++c)
+            bytes += nulls[c] ? 0 : qint64(lengths[c]);
+        if (bytes > m_maxBytes)
+            throw TMariaDbLimit("O resultado passa do limite de " + std::to_string(m_maxBytes) + " bytes.");
         QJsonArray row;
         for (unsigned int c = 0; c < columns; ++c) {
             if (nulls[c]) {

@@ -2,16 +2,9 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <thread>
 
 namespace {
 const QStringList kSites{QStringLiteral("ssZYR"), QStringLiteral("ssZYRReport"), QStringLiteral("ssDesktop")};
-
-QString verbOf(const QString &sql)
-{
-    static const QRegularExpression firstWord(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-    return firstWord.match(sql).captured(1).toUpper();
-}
 
 struct Failure
 {
@@ -28,23 +21,52 @@ TWebQueryService::TWebQueryService(TMariaDbSettings settings, TServerLog &log)
 {
 }
 
-void TWebQueryService::install(httplib::Server &server)
+void TWebQueryService::install(TKelmoHttpServer &server)
 {
-    server.Post(R"(/query/(\w+))",
-                [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); });
+    server.route(R"(/query/(\w+))", [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); });
 }
 
-TMariaDbConnection &TWebQueryService::connection()
+void TWebQueryService::checkAccount(const TMariaDbSettings &settings)
 {
-    if (!t_connection)
-        t_connection = std::make_unique<TMariaDbConnection>(m_settings);
-    return *t_connection;
+    static const QRegularExpression dangerous(
+        QStringLiteral("\\b(ALL PRIVILEGES|FILE|SUPER|CREATE|DROP|ALTER|SHUTDOWN|PROCESS|RELOAD|GRANT OPTION|"
+                       "EXECUTE|EVENT|TRIGGER|BINLOG|SLAVE|REPLICATION|READ_ONLY ADMIN|SET USER|"
+                       "CONNECTION ADMIN|FEDERATED ADMIN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    TMariaDbConnection connection(settings);
+    for (const QString &grant : connection.grants()) {
+        const QString what = grant.section(QLatin1String(" TO "), 0, 0);
+        const QRegularExpressionMatch m = dangerous.match(what);
+        if (m.hasMatch())
+            throw TMariaDbError(("A conta do banco web tem o privilégio " + m.captured(1) +
+                                 "; use uma conta que só consulte e altere linhas (scripts/webdb.sh).")
+                                    .toStdString());
+    }
+}
+
+QJsonObject TWebQueryService::run(const QString &sql, const QJsonArray &params)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!t_connection)
+                t_connection = std::make_unique<TMariaDbConnection>(m_settings);
+            return t_connection->execute(sql, params);
+        } catch (const TMariaDbError &e) {
+            if (!e.lost())
+                throw;
+            t_connection.reset(); // the database restarted: the next attempt connects again
+            // A statement that never reached the server may be sent again, once.
+            if (e.executed() || attempt > 0)
+                throw;
+        }
+    }
 }
 
 void TWebQueryService::handle(const httplib::Request &req, httplib::Response &res)
 {
+    const QString caller = TKelmoHttpServer::caller(req);
     const QString site = QString::fromStdString(req.matches[1].str());
-    QString verb;
+    QString shape = QStringLiteral("-");
     try {
         if (!kSites.contains(site))
             throw Failure{404, QStringLiteral("Site desconhecido: %1").arg(site)};
@@ -59,33 +81,31 @@ void TWebQueryService::handle(const httplib::Request &req, httplib::Response &re
                 400, QStringLiteral("Requisição inválida: esperava-se {\"site\", \"sql\", \"params\"}.")};
         if (body.contains(QStringLiteral("site")) && body.value(QStringLiteral("site")).toString() != site)
             throw Failure{400, QStringLiteral("O site da requisição não confere com o endereço.")};
-        verb = verbOf(sql.toString());
-        const bool readOnly = site == QLatin1String("ssZYRReport");
-        if (verb != QLatin1String("SELECT") &&
-            (readOnly || (verb != QLatin1String("INSERT") && verb != QLatin1String("UPDATE") &&
-                          verb != QLatin1String("DELETE"))))
-            throw Failure{403, QStringLiteral("Comando não permitido no site %1: %2").arg(site, verb)};
-
-        QJsonObject answer;
-        try {
-            answer = connection().execute(sql.toString(), params.toArray());
-        } catch (const TMariaDbError &) {
-            if (t_connection && t_connection->lost())
-                t_connection.reset(); // the next request connects again
-            throw;
+        const auto known = m_statements.find(sql.toString());
+        if (!known) {
+            shape = QStringLiteral("desconhecida:") + sql.toString().left(80);
+            throw Failure{403, QStringLiteral("Comando não permitido no site %1: não é uma consulta do sistema.")
+                                   .arg(site)};
         }
+        shape = known->name;
+        if (site == QLatin1String("ssZYRReport") && !known->readsOnly)
+            throw Failure{403, QStringLiteral("Comando não permitido no site %1: o site só consulta.").arg(site)};
+
+        QJsonObject answer = run(known->sql, params.toArray());
         answer.insert(QStringLiteral("ok"), true);
-        m_log.write(QStringLiteral("REQ %1 %2 ok linhas=%3")
-                        .arg(site, verb)
+        m_log.write(QStringLiteral("REQ %1 %2 %3 ok linhas=%4")
+                        .arg(caller, site, singleLine(shape, 120))
                         .arg(answer.value(QStringLiteral("rows")).toArray().size()));
         replyJson(res, 200, answer);
     } catch (const Failure &f) {
-        m_log.write(
-            QStringLiteral("REQ %1 %2 %3 %4").arg(site, verb).arg(f.status).arg(singleLine(f.message)));
+        m_log.write(QStringLiteral("REQ %1 %2 %3 %4 %5")
+                        .arg(caller, singleLine(site, 40), singleLine(shape, 120))
+                        .arg(f.status)
+                        .arg(singleLine(f.message)));
         replyJson(res, f.status, {{QStringLiteral("ok"), false}, {QStringLiteral("error"), f.message}});
     } catch (const TMariaDbError &e) {
         const QString message = QString::fromUtf8(e.what());
-        m_log.write(QStringLiteral("REQ %1 %2 erro %3").arg(site, verb, singleLine(message)));
+        m_log.write(QStringLiteral("REQ %1 %2 %3 erro %4").arg(caller, site, singleLine(shape, 120), singleLine(message)));
         replyJson(res, 200, {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}});
     }
 }

@@ -2,21 +2,26 @@
 
 #include "mariadbstatement.h"
 #include "serverrun.h"
+#include "statementlist.h"
 
-// POST /query/<site> with {"site", "sql", "params"}: runs one statement on the web database with
-// the params bound and answers {"ok": true, "columns": [...], "rows": [[...]]} or
-// {"ok": false, "error": "..."}. Only SELECT, INSERT, UPDATE and DELETE are taken, one at a time;
-// the report site (ssZYRReport) only reads.
+// POST /query/<site> with {"site", "sql", "params"}: runs one statement of the shell's web
+// catalogue on the web database with the params bound and answers
+// {"ok": true, "columns": [...], "rows": [[...]]} or {"ok": false, "error": "..."}. Any other
+// statement is refused; the report site (ssZYRReport) only reads.
 class TWebQueryService
 {
 public:
     TWebQueryService(TMariaDbSettings settings, TServerLog &log);
-    void install(httplib::Server &server);
+    void install(TKelmoHttpServer &server);
+    // Connects once and refuses an account that may write files, change the schema or administer
+    // the server; the reason in the message.
+    static void checkAccount(const TMariaDbSettings &settings);
 
 private:
     void handle(const httplib::Request &req, httplib::Response &res);
-    TMariaDbConnection &connection();
+    QJsonObject run(const QString &sql, const QJsonArray &params);
 
     TMariaDbSettings m_settings;
     TServerLog &m_log;
+    TWebStatementList m_statements;
 };

@@ -123,6 +123,8 @@ QString chaveTextoProtegido(TTextoProtegido texto)
         return QStringLiteral("Links/AjudaBI");
     case TTextoProtegido::SenhaEmailMonitoramento:
         return QStringLiteral("Monitoramento/SenhaEmail");
+    case TTextoProtegido::LinkPesquisaFAQ:
+        return QStringLiteral("Links/PesquisaFAQ");
     }
     return {};
 }

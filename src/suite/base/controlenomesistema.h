@@ -30,6 +30,6 @@ bool ehPersonalizacaoZYR(int codigo);
 
 // Texts the shell must not carry in its binaries (links, the monitoring mailbox password) are
 // settings of the installation; the settings key of each is fixed here.
-enum class TTextoProtegido { LinkFAQ, LinkAjudaBI, SenhaEmailMonitoramento };
+enum class TTextoProtegido { LinkFAQ, LinkAjudaBI, SenhaEmailMonitoramento, LinkPesquisaFAQ };
 QString fDescriptografaSimples(TTextoProtegido texto);
 QString chaveTextoProtegido(TTextoProtegido texto);

@@ -24,6 +24,7 @@ struct State
     QString logFile;
     QQueue<QVariant> answers;
     QList<TDialogoRegistro> records;
+    std::function<void(const TDialogoRegistro &)> observador;
 };
 
 State &state()
@@ -243,6 +244,13 @@ int TDialogService::Executa(const TDialogo &dialogo)
 
     State &s = state();
     bool isScripted;
+    std::function<void(const TDialogoRegistro &)> observador;
+    {
+        std::lock_guard lock(s.mutex);
+        observador = s.observador;
+    }
+    if (observador)
+        observador(r);
     {
         std::lock_guard lock(s.mutex);
         isScripted = s.scripted;
@@ -257,6 +265,13 @@ int TDialogService::Executa(const TDialogo &dialogo)
     if (!s.logFile.isEmpty())
         appendLog(s.logFile, r);
     return r.resposta;
+}
+
+void TDialogService::setObservador(std::function<void(const TDialogoRegistro &)> observador)
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    s.observador = std::move(observador);
 }
 
 void TDialogService::setScripted(bool on)

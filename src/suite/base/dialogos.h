@@ -69,6 +69,9 @@ public:
     static void responde(const QVariant &answer);
     static QList<TDialogoRegistro> registros();
     static void limpa(); // forgets the queued answers and the records
+    // Told of each box just before it shows or takes its scripted answer (tests look at the
+    // screen at that moment).
+    static void setObservador(std::function<void(const TDialogoRegistro &)> observador);
 
     static QString legendaPadrao(TMsgDlgBtn button);
     static QString tituloPadrao(TMsgDlgType tipo);

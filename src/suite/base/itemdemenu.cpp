@@ -1,8 +1,19 @@
 #include "itemdemenu.h"
 
+#include "packagesutil.h"
+
 #include <QSettings>
 
 std::function<void(TTypeSistema)> TItemDeMenu::FChangeSistema;
+std::function<void(const QString &)> TItemDeMenu::FAbreTela;
+
+void TItemDeMenu::AbrirTela() const
+{
+    if (FAbreTela)
+        FAbreTela(Classe);
+    else
+        TPackagesUtil::CarregaForm(Classe);
+}
 
 void TItemDeMenu::ChangeSistema(TTypeSistema tipo)
 {

@@ -57,9 +57,26 @@ TTypeSistema TPublicas::GetSistema(int codigo)
 
 int TPublicas::GetSistemaWeb(TTypeSistema tipo)
 {
-    if (int(tipo) < 2)
-        return TControleNomeSistema::isNovoVisual() ? 1500 : 50;
-    return GetSistema(tipo);
+    // The FAQ site numbers its modules apart from the database (payroll 52, accounting 54, ...).
+    switch (tipo) {
+    case tsNimra: return 52;
+    case tsKorvan: return 53;
+    case tsMalvo: return 54;
+    case tsPelso: return 56;
+    case tsLalur: return 57;
+    case tsTarefas: return 58;
+    case tsFinanceiro: return 59;
+    case tsPonto: return 60;
+    case tsProtocolos: return 61;
+    case tsOrcamento: return 62;
+    case tsImpostos: return 63;
+    case tsNotificacoes: return 64;
+    case tsTemporizador: return 65;
+    case tsUnara: return 45;
+    case tsBI: return 73;
+    default: break;
+    }
+    return TControleNomeSistema::isNovoVisual() ? 1500 : 50;
 }
 
 void TPublicas::SetSistema(TTypeSistema tipo)

@@ -1,6 +1,10 @@
 #include "dsconnection.h"
 
 #include "conexaobanco.h"
+#include "deadlinewatch.h"
+#include "serverkey.h"
+
+#include <atomic>
 
 #include <httplib.h>
 #include <QElapsedTimer>
@@ -135,7 +139,7 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
     cli.set_keep_alive(false);
     cli.set_tcp_nodelay(true);
 
-    httplib::Headers headers;
+    httplib::Headers headers{{kServerKeyHeader, kelmoServerKey().toStdString()}};
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         if (!isTransportParam(it.key()))
             headers.emplace("X-DS-" + it.key().toStdString(), it.value().toStdString());
@@ -144,10 +148,22 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
     const std::string path = "/datasnap/rest/" + className.toStdString() + '/' + method.toStdString();
     QElapsedTimer clock;
     clock.start();
-    auto res = cli.Post(path, headers, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+    // Per-read time-outs alone let a server that trickles bytes hold the caller for ever: the
+    // whole call, connect and reply, ends at one deadline.
+    std::atomic<bool> expired{false};
+    httplib::Result res = [&] {
+        const TDeadlineScope deadline(
+            TDeadlineWatch::Clock::now() + std::chrono::milliseconds(connectMs + communicationMs),
+            [&cli, &expired] {
+                expired = true;
+                cli.stop();
+            });
+        return cli.Post(path, headers, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
                         "application/json; charset=utf-8");
-    if (!res) {
-        const int number = socketErrorOf(res.error(), clock.elapsed(), connectMs, communicationMs);
+    }();
+    if (!res || expired) {
+        const int number = expired ? EIdSocketError::TimedOut
+                                   : socketErrorOf(res.error(), clock.elapsed(), connectMs, communicationMs);
         const QString detail =
             QStringLiteral("(%1:%2, %3)")
                 .arg(params.value(kHostName), params.value(kPort), methodName(className, method));

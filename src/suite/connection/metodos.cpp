@@ -1,5 +1,6 @@
 #include "metodos.h"
 
+#include <limits>
 #include <memory>
 #include <QStringList>
 
@@ -255,28 +256,79 @@ QString encodeByteText(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+bool blank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+} // namespace
+
+std::optional<QByteArray> decodeByteText(QStringView text, qint64 count)
+{
+    // Every value takes at least one character: a count beyond the text's length cannot be met,
+    // and is refused before anything is allocated.
+    if (count < 0 || count > kMaxByteTextBytes || count > text.size())
+        return std::nullopt;
+    QByteArray bytes(qsizetype(count), '\0');
+    qint64 filled = 0;
+    qint64 value = 0;
+    int digits = 0;
+    bool negative = false;
+    bool sign = false;
+    bool ended = false; // blanks after the digits: the value is complete
+    const auto close = [&]() -> bool {
+        if (digits == 0)
+            return !sign; // an empty value between commas is skipped; a lone sign is not a number
+        bytes[qsizetype(filled++)] = char((negative ? -value : value) & 0xFF);
+        value = 0;
+        digits = 0;
+        negative = sign = ended = false;
+        return true;
+    };
+    for (qsizetype i = 0; i < text.size() && filled < count; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            if (!close())
+                return std::nullopt;
+        } else if (c.isDigit() && c.unicode() < 128 && !ended) {
+            value = value * 10 + (c.unicode() - '0');
+            if (value > std::numeric_limits<int>::max())
+                return std::nullopt;
+            ++digits;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digits == 0 && !sign) {
+            sign = true;
+            negative = c == QLatin1Char('-');
+        } else if (blank(c)) {
+            ended = digits > 0 || sign;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (filled < count && !close())
+        return std::nullopt;
+    if (filled < count)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QByteArray> decodeByteText(const QJsonArray &answer)
 {
-    if (answer.size() < 2 || !answer.at(0).isString() || !answer.at(1).isDouble())
+    if (answer.size() < 2 || !answer.at(0).isString())
         return std::nullopt;
-    const int count = answer.at(1).toInt(-1);
+    const QJsonValue n = answer.at(1);
+    qint64 count = -1;
+    if (n.isDouble()) {
+        const double d = n.toDouble();
+        if (d >= 0 && d <= double(kMaxByteTextBytes) && d == double(qint64(d)))
+            count = qint64(d);
+    } else if (n.isString()) {
+        // Some servers send the count as text.
+        bool ok = false;
+        count = n.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            count = -1;
+    }
     if (count < 0)
         return std::nullopt;
-    QStringList values;
-    for (const QString &part : answer.at(0).toString().split(QLatin1Char(','))) {
-        const QString value = part.trimmed();
-        if (!value.isEmpty())
-            values.append(value);
-    }
-    if (values.size() < count)
-        return std::nullopt;
-    QByteArray bytes(count, '\0');
-    for (int i = 0; i < count; ++i) {
-        bool ok = false;
-        const int v = values.at(i).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        bytes[i] = char(v & 0xFF);
-    }
-    return bytes;
+    return decodeByteText(answer.at(0).toString(), count);
 }

@@ -105,6 +105,12 @@ public:
 
 // The byte text of picture replies: decimal byte values separated by commas.
 QString encodeByteText(const QByteArray &bytes);
-// Element 0 split at commas (blanks ignored), element 1 the count, each value kept to its low
-// 8 bits. Nothing when the array is not of that shape or holds fewer values than its count.
+// The largest picture a reply may announce; larger counts are refused unread.
+inline constexpr qint64 kMaxByteTextBytes = 32 * 1024 * 1024;
+// The one parser of picture replies. The first count values of the text (blanks ignored), each
+// kept to its low 8 bits. Nothing when a value is not a number or out of int range, when fewer
+// values than count are there, or when count is negative or above kMaxByteTextBytes; the buffer
+// is allocated only once the count is known to be possible.
+std::optional<QByteArray> decodeByteText(QStringView text, qint64 count);
+// Element 0 the text, element 1 the count (a number or a decimal text).
 std::optional<QByteArray> decodeByteText(const QJsonArray &answer);

@@ -1,17 +1,21 @@
 #include "webgetsql.h"
 
 #include "conexaobanco.h"
+#include "deadlinewatch.h"
+#include "serverkey.h"
 #include "tsqlmgr.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <httplib.h>
+#include <atomic>
 #include <mutex>
 
 namespace {
 std::mutex g_endpointMutex;
 QString g_endpoint;
+std::atomic<int> g_deadlineMs{35000};
 
 QJsonValue toJson(const QVariant &v)
 {
@@ -90,6 +94,11 @@ void setWebQueryEndpoint(const QString &hostPort)
     g_endpoint = hostPort;
 }
 
+void setWebQueryDeadline(int ms)
+{
+    g_deadlineMs = ms > 0 ? ms : 35000;
+}
+
 QString webQueryEndpoint()
 {
     {
@@ -124,8 +133,20 @@ TWebGetSql WebGetSql(const QString &sql, const QString &user, const QString &pas
             cli.set_proxy_basic_auth(user.toStdString(), password.toStdString());
     }
     const std::string path = "/query/" + siteName(site).toStdString();
-    auto res = cli.Post(path, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+    const httplib::Headers headers{{kServerKeyHeader, kelmoServerKey().toStdString()}};
+    // A service that trickles its reply must not hold the caller beyond one deadline.
+    std::atomic<bool> expired{false};
+    httplib::Result res = [&] {
+        const TDeadlineScope deadline(TDeadlineWatch::Clock::now() + std::chrono::milliseconds(g_deadlineMs.load()), [&cli, &expired] {
+            expired = true;
+            cli.stop();
+        });
+        return cli.Post(path, headers, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
                         "application/json; charset=utf-8");
+    }();
+    if (expired)
+        return failure(QStringLiteral("O serviço de consulta web (%1) não respondeu a tempo.").arg(webQueryEndpoint()),
+                       raiseOnError);
     if (!res)
         return failure(QStringLiteral("Falha ao acessar o serviço de consulta web (%1): %2")
                            .arg(webQueryEndpoint(), QString::fromStdString(httplib::to_string(res.error()))),

@@ -23,6 +23,8 @@ struct TWebGetSql
 // Where the web-query service listens (host:port). Defaults to WEBQUERY= of the configuration.
 void setWebQueryEndpoint(const QString &hostPort);
 QString webQueryEndpoint();
+// The longest a call may take, connect and whole reply (35 s unless set).
+void setWebQueryDeadline(int ms);
 
 // Runs one statement on the maker's web database. user, password, host and port are the HTTP
 // proxy (empty host: no proxy). Values travel in params, bound by the service, never spliced.

@@ -1,0 +1,335 @@
+#include "buscamenus.h"
+
+#include "tsqlmgr.h"
+
+#include <QHash>
+#include <algorithm>
+#include <numeric>
+#include <unicode/ucol.h>
+
+namespace {
+
+TLinhaMenu linhaMenu(const TSQLMGR &q)
+{
+    TLinhaMenu l;
+    l.item = q.FN(QStringLiteral("BDMENUITEM")).AsString();
+    l.dirNulo = q.FN(QStringLiteral("BDMENUDIR")).IsNull();
+    l.dir = q.FN(QStringLiteral("BDMENUDIR")).AsString();
+    l.name = q.FN(QStringLiteral("BDMENUNAME")).AsString();
+    l.codSisNulo = q.FN(QStringLiteral("BDCODSIS")).IsNull();
+    l.codSis = q.FN(QStringLiteral("BDCODSIS")).AsInteger();
+    l.tag = q.FN(QStringLiteral("BDTAG")).AsInteger();
+    return l;
+}
+
+// The UNICODE collation's sort key; trailing blanks do not count (the column pads with blanks).
+class Colacao
+{
+public:
+    Colacao()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_col = ucol_open("", &status);
+    }
+    ~Colacao() { ucol_close(m_col); }
+    QByteArray chave(QString texto) const
+    {
+        qsizetype fim = texto.size();
+        while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' '))
+            --fim;
+        texto.truncate(fim);
+        const auto *u = reinterpret_cast<const UChar *>(texto.utf16());
+        QByteArray k(64 + texto.size() * 4, Qt::Uninitialized);
+        int n = ucol_getSortKey(m_col, u, int(texto.size()), reinterpret_cast<uint8_t *>(k.data()), int(k.size()));
+        if (n > k.size()) {
+            k.resize(n);
+            n = ucol_getSortKey(m_col, u, int(texto.size()), reinterpret_cast<uint8_t *>(k.data()), int(k.size()));
+        }
+        k.truncate(n);
+        return k;
+    }
+
+private:
+    UCollator *m_col = nullptr;
+};
+
+bool contem(const QString &texto, const QString &parte)
+{
+    return texto.contains(parte, Qt::CaseSensitive);
+}
+
+const QList<int> &sistemasTodos()
+{
+    static const QList<int> lista = [] {
+        QList<int> l;
+        for (const QString &s : QString::fromLatin1(Sql::Busca::SistemasTodos).split(QLatin1Char(',')))
+            l << s.toInt();
+        return l;
+    }();
+    return lista;
+}
+
+} // namespace
+
+TResultadoBusca TBuscaBanco::Busca(const Sql::Busca::Filtro &filtro)
+{
+    TResultadoBusca r;
+    {
+        const Sql::Bound b = Sql::Busca::Filtros(filtro);
+        TSQLMGR q;
+        q.ComandoSQLParams(b.sql, b.params);
+        for (q.First(); !q.Eof(); q.Next()) {
+            TLinhaFiltro f;
+            f.codSis = q.FN(QStringLiteral("BDCODSIS")).AsInteger();
+            f.ordemNula = q.FN(QStringLiteral("BDORDEMZYR")).IsNull();
+            f.ordem = q.FN(QStringLiteral("BDORDEMZYR")).AsInteger();
+            f.modulo = q.FN(QStringLiteral("BDNOMSIS")).AsString();
+            f.total = q.FN(QStringLiteral("BDTOTAL")).AsInteger();
+            r.filtros << f;
+        }
+    }
+    const Sql::Bound b = Sql::Busca::Resultado(filtro);
+    TSQLMGR q;
+    q.GetInstanceFactory()->PacketRecords = -1; // the whole result at once
+    q.ComandoSQLParams(b.sql, b.params);
+    for (q.First(); !q.Eof(); q.Next())
+        r.menus << linhaMenu(q);
+    return r;
+}
+
+QList<QPair<int, int>> TBuscaBanco::Repositorio()
+{
+    QList<QPair<int, int>> lista;
+    TSQLMGR q;
+    q.ComandoSQL(QString::fromLatin1(Sql::Busca::Repositorio));
+    for (q.First(); !q.Eof(); q.Next())
+        lista.append({q.FN(QStringLiteral("BDCODREP")).AsInteger(), q.FN(QStringLiteral("BDCHAVEZYR")).AsInteger()});
+    return lista;
+}
+
+TIndiceMenus::TIndiceMenus() = default;
+TIndiceMenus::~TIndiceMenus() = default;
+
+QString TIndiceMenus::Maiusculas(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        const char32_t u = QChar::toUpper(c);
+        r.append(QString::fromUcs4(&u, 1));
+    }
+    return r;
+}
+
+namespace {
+// Moves on with every change to the three tables (a sequence their triggers advance).
+QString assinaturaTabelas()
+{
+    TSQLMGR q;
+    q.ComandoSQL(QStringLiteral("select gen_id(GEN_MENUS_VERSAO, 0) as VERSAO from rdb$database"));
+    return q.FN(QStringLiteral("VERSAO")).AsString();
+}
+} // namespace
+
+void TIndiceMenus::CarregaSeMudou()
+{
+    const QString assinatura = assinaturaTabelas();
+    if (m_carregado && assinatura == m_assinatura)
+        return;
+    Carrega();
+    m_assinatura = assinatura;
+}
+
+void TIndiceMenus::Carrega()
+{
+    QList<TLinhaMenu> menus;
+    {
+        TSQLMGR q;
+        q.ComandoSQL(QStringLiteral("select bdmenuitem, bdmenudir, bdmenuname, bdcodsis, bdtag from tmenu"));
+        for (q.First(); !q.Eof(); q.Next())
+            menus << linhaMenu(q);
+    }
+    QList<Sistema> sistemas;
+    {
+        TSQLMGR q;
+        q.ComandoSQL(QStringLiteral("select bdcodsis, bdordemzyr, bddescsis from tsistema"));
+        for (q.First(); !q.Eof(); q.Next())
+            sistemas.append({q.FN(QStringLiteral("BDCODSIS")).AsInteger(), q.FN(QStringLiteral("BDORDEMZYR")).AsInteger(),
+                             q.FN(QStringLiteral("BDORDEMZYR")).IsNull(), q.FN(QStringLiteral("BDDESCSIS")).AsString()});
+    }
+    TBuscaBanco banco;
+    Carrega(std::move(menus), std::move(sistemas), banco.Repositorio());
+}
+
+void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QList<QPair<int, int>> repositorio)
+{
+    static const Colacao colacao;
+    struct Chave
+    {
+        QByteArray item, dir;
+    };
+    std::vector<Chave> chaves(menus.size());
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        chaves[i] = {colacao.chave(menus[i].item), colacao.chave(menus[i].dir)};
+    std::vector<qsizetype> ordem(menus.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    // order by bdmenuitem, bdmenudir, bdcodsis; nulls first
+    std::stable_sort(ordem.begin(), ordem.end(), [&](qsizetype a, qsizetype b) {
+        if (const int c = chaves[a].item.compare(chaves[b].item))
+            return c < 0;
+        const TLinhaMenu &ma = menus[a], &mb = menus[b];
+        if (ma.dirNulo != mb.dirNulo)
+            return ma.dirNulo;
+        if (const int c = chaves[a].dir.compare(chaves[b].dir))
+            return c < 0;
+        if (ma.codSisNulo != mb.codSisNulo)
+            return ma.codSisNulo;
+        return ma.codSis < mb.codSis;
+    });
+    m_linhas.clear();
+    m_linhas.reserve(menus.size());
+    for (qsizetype i : ordem) {
+        Linha l;
+        l.menu = menus[i];
+        l.itemMaiusculo = Maiusculas(QLatin1Char(' ') + l.menu.item);
+        l.dirMaiusculo = l.menu.dirNulo ? QString() : Maiusculas(l.menu.dir);
+        l.ns = Maiusculas(l.menu.name.left(2)) == QLatin1String("NS");
+        m_linhas.push_back(std::move(l));
+    }
+    m_sistemas = std::move(sistemas);
+    m_repositorio = std::move(repositorio);
+    m_carregado = true;
+}
+
+TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
+{
+    // The same decisions the statement builder takes, as predicates: the text clause reaches both
+    // statements, the module clause only the result.
+    const bool comTexto = !f.texto.trimmed().isEmpty();
+    const QString item = Maiusculas(QLatin1Char(' ') + f.texto);
+    const QString dir = Maiusculas(f.texto);
+    const bool semNs = f.codSis < 1 || f.codSis == 2;
+    const bool nsNoModulo = f.codSis < 0; // the all-modules clause carries it
+
+    QHash<int, int> totais; // key: code, or INT_MIN for null
+    QList<int> ordemTotais;
+    TResultadoBusca r;
+    for (const Linha &l : m_linhas) {
+        const TLinhaMenu &m = l.menu;
+        if (comTexto && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+            continue;
+        // (mn.bdcodsis <> 2) OR (... <> 'NS'): unknown, so false, for a null code with an NS name.
+        const bool passaNs = (!m.codSisNulo && m.codSis != 2) || !l.ns;
+        bool texto = true, modulo = true;
+        if (f.codSis >= 1)
+            texto = m.codSisNulo ? !f.apenasModulo : m.codSis == f.codSis;
+        else if (f.codSis == 0)
+            texto = m.codSisNulo;
+        else
+            modulo = m.codSisNulo ? !f.apenasModulo : sistemasTodos().contains(m.codSis);
+        if (semNs) {
+            if (nsNoModulo)
+                modulo = modulo && passaNs;
+            else
+                texto = texto && passaNs;
+        }
+        if (!texto)
+            continue;
+        const int chave = m.codSisNulo ? INT_MIN : m.codSis;
+        auto it = totais.find(chave);
+        if (it == totais.end()) {
+            totais.insert(chave, 1);
+            ordemTotais << chave;
+        } else {
+            ++*it;
+        }
+        if (!modulo)
+            continue;
+        if (!f.usuarioIntranetZYR && (m.tag == -7991 || m.tag == -799 || m.tag == 799))
+            continue;
+        if (!f.personalizacaoZYR && m.tag == -1)
+            continue;
+        r.menus << m;
+    }
+
+    if (f.codSis >= 0 && !m_sistemas.isEmpty())
+        r.filtros << TLinhaFiltro{-1, -1, false, QStringLiteral("voltar"), -1};
+    for (int chave : std::as_const(ordemTotais)) {
+        TLinhaFiltro lf;
+        lf.total = totais.value(chave);
+        if (chave == INT_MIN) {
+            lf.codSis = 0;
+            lf.ordem = 0;
+            lf.modulo = QStringLiteral("Padrão");
+        } else {
+            lf.codSis = chave;
+            lf.ordemNula = true;
+            for (const Sistema &s : std::as_const(m_sistemas))
+                if (s.codSis == chave) {
+                    lf.ordem = s.ordem;
+                    lf.ordemNula = s.ordemNula;
+                    lf.modulo = s.descricao;
+                    break;
+                }
+        }
+        r.filtros << lf;
+    }
+    // order by bdordemzyr (nulls first); equal orders by code, which the engine leaves open
+    std::stable_sort(r.filtros.begin(), r.filtros.end(), [](const TLinhaFiltro &a, const TLinhaFiltro &b) {
+        if (a.ordemNula != b.ordemNula)
+            return a.ordemNula;
+        if (a.ordem != b.ordem)
+            return a.ordem < b.ordem;
+        return a.codSis < b.codSis;
+    });
+    return r;
+}
+
+QString Busca::CodigoRelatorio(const QString &menuName)
+{
+    return menuName.startsWith(QLatin1String(PrefixoGerador)) ? menuName.mid(int(sizeof(PrefixoGerador)) - 1)
+                                                               : QString();
+}
+
+QString Busca::PrefixoNome(const QString &menuName)
+{
+    const qsizetype i = menuName.indexOf(QLatin1Char('_'));
+    return i < 0 ? QString() : menuName.left(i + 1);
+}
+
+QString Busca::ClasseTela(const QString &menuName)
+{
+    const qsizetype i = menuName.indexOf(QLatin1Char('_'), 2);
+    return QStringLiteral("Tfr") + (i < 0 ? menuName.mid(2) : menuName.mid(2, i - 2));
+}
+
+QList<Busca::TLinhaPagina> Busca::Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
+                                         const QStringList &privilegios)
+{
+    auto privilegiado = [&](const QString &nome, bool aparado) {
+        const QString alvo = aparado ? nome.trimmed() : nome;
+        for (const QString &p : privilegios)
+            if ((aparado ? p.trimmed() : p).compare(alvo, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QList<TLinhaPagina> pagina;
+    qsizetype cursor = 0;
+    for (const TLinhaMenu &m : linhas) {
+        TLinhaPagina p;
+        p.menu = m;
+        const QString prefixo = PrefixoNome(m.name);
+        if (m.name.startsWith(QLatin1String(PrefixoGerador))) {
+            const QString codigo = CodigoRelatorio(m.name);
+            while (cursor < repositorio.size() && QString::number(repositorio[cursor].first) != codigo)
+                ++cursor;
+            if (cursor < repositorio.size())
+                p.chaveZYR = repositorio[cursor].second;
+            p.enabled = privilegiado(codigo, true) || (!prefixo.isEmpty() && privilegiado(prefixo, false));
+        } else {
+            p.enabled = privilegiado(m.name, false) || (!prefixo.isEmpty() && privilegiado(prefixo, false));
+        }
+        pagina << p;
+    }
+    return pagina;
+}

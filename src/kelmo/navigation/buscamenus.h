@@ -1,0 +1,132 @@
+#pragma once
+
+#include "sqlcatalog.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// One TMENU row as the result statement returns it.
+struct TLinhaMenu
+{
+    QString item;        // bdmenuitem
+    QString dir;         // bdmenudir (empty when null, see dirNulo)
+    QString name;        // bdmenuname
+    int codSis = 0;      // bdcodsis, 0 when null
+    bool codSisNulo = true;
+    bool dirNulo = true;
+    int tag = 0;         // coalesce(bdtag, 0)
+
+    bool operator==(const TLinhaMenu &o) const = default;
+};
+
+// One row of the filter statement.
+struct TLinhaFiltro
+{
+    int codSis = 0;      // -1: "voltar"; 0: the shell's own entries
+    int ordem = 0;       // bdordemzyr; -1 on "voltar"
+    bool ordemNula = false;
+    QString modulo;      // bdnomsis
+    int total = 0;       // bdtotal
+
+    bool operator==(const TLinhaFiltro &o) const = default;
+};
+
+struct TResultadoBusca
+{
+    QList<TLinhaFiltro> filtros;
+    QList<TLinhaMenu> menus; // whole result, in the statement's order
+};
+
+// Where the screen search takes its two lists and the report repository from.
+class TFonteBusca
+{
+public:
+    virtual ~TFonteBusca() = default;
+    virtual TResultadoBusca Busca(const Sql::Busca::Filtro &filtro) = 0;
+    // (bdcodrep, bdchavezyr) in the repository query's order.
+    virtual QList<QPair<int, int>> Repositorio() = 0;
+};
+
+// The two statements run on the office database, every time.
+class TBuscaBanco : public TFonteBusca
+{
+public:
+    TResultadoBusca Busca(const Sql::Busca::Filtro &filtro) override;
+    QList<QPair<int, int>> Repositorio() override;
+};
+
+// A snapshot of TMENU, TSISTEMA and TREPOSITORIO answering exactly as the statements do: rows
+// kept in the statement's order (the column collation's sort keys, nulls first), so a search is
+// one pass that filters and counts.
+class TIndiceMenus : public TFonteBusca
+{
+public:
+    TIndiceMenus();
+    ~TIndiceMenus() override;
+
+    // Reads the three tables.
+    void Carrega();
+    // Reads them again when they changed since the last reading (one small statement otherwise).
+    void CarregaSeMudou();
+    // Builds from given rows (benchmarks, tests). sistemas: (code, order, description).
+    struct Sistema
+    {
+        int codSis;
+        int ordem;
+        bool ordemNula;
+        QString descricao;
+    };
+    void Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QList<QPair<int, int>> repositorio);
+
+    TResultadoBusca Busca(const Sql::Busca::Filtro &filtro) override;
+    QList<QPair<int, int>> Repositorio() override { return m_repositorio; }
+    bool Carregado() const { return m_carregado; }
+    qsizetype Tamanho() const { return m_linhas.size(); }
+
+    // The engine's simple upper-case mapping, one code point at a time.
+    static QString Maiusculas(const QString &texto);
+
+private:
+    struct Linha
+    {
+        TLinhaMenu menu;
+        QString itemMaiusculo; // upper(' ' || bdmenuitem)
+        QString dirMaiusculo;  // upper(bdmenudir)
+        bool ns = false;       // upper(substring(bdmenuname from 1 for 2)) = 'NS'
+    };
+    std::vector<Linha> m_linhas;
+    QList<Sistema> m_sistemas;
+    QList<QPair<int, int>> m_repositorio;
+    bool m_carregado = false;
+    QString m_assinatura;
+};
+
+// The search state over a source: both lists for the state, pages of 11 result rows.
+namespace Busca {
+// Pages of the result list.
+inline constexpr int LinhasPorPagina = 11;
+inline constexpr char PrefixoGerador[] = "mmGerador_Rel_Aut_";
+
+// Report code of a report-generator entry, or empty.
+QString CodigoRelatorio(const QString &menuName);
+// The component name up to and including its first "_" (empty without one).
+QString PrefixoNome(const QString &menuName);
+// "Tfr" + the characters from the third up to the first "_".
+QString ClasseTela(const QString &menuName);
+
+// One page of result rows, CHAVEZYR and the privilege rule applied (TrataMenusEnabled aside).
+struct TLinhaPagina
+{
+    TLinhaMenu menu;
+    int chaveZYR = 0;
+    bool enabled = false;
+};
+// rows: the page's rows; repositorio: the repository query's rows, whose cursor starts at the first
+// row and only moves forward within the page.
+QList<TLinhaPagina> Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
+                           const QStringList &privilegios);
+} // namespace Busca

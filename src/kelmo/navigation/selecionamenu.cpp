@@ -1,0 +1,621 @@
+#include "selecionamenu.h"
+
+#include "packagesutil.h"
+#include "modules/classeskelmo.h"
+#include "initpacotes.h"
+#include "logevent.h"
+#include "modules/menusistemas.h"
+#include "sessao.h"
+#include "tfrkelmo.h"
+#include "tpublicas.h"
+#include "temporizador.h"
+#include "tsqlmgr.h"
+#include "utilmenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcSearch, "kelmo.search", QtWarningMsg)
+
+namespace {
+
+bool faixaZYR(int codigo)
+{
+    return codigo >= 80000 && codigo <= 89999;
+}
+
+std::optional<TTypeSistema> tipoDe(int codSis)
+{
+    try {
+        return TPublicas::GetSistema(codSis);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QString semAtalhos(QString caption)
+{
+    return caption.remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+}
+
+// Undoes the loading look and closes the popup however the opening ends.
+struct FimExecucao
+{
+    std::function<void()> f;
+    ~FimExecucao() { f(); }
+};
+
+QWidget *painel(QWidget *pai, const char *nome)
+{
+    auto *w = new QWidget(pai);
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+} // namespace
+
+TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
+    : QWidget(janela, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_janela(janela),
+      FPackages(new TPackages(this))
+{
+    setObjectName(QStringLiteral("frSelecionaMenu"));
+    // The main window takes no input while the popup shows.
+    setWindowModality(Qt::ApplicationModal);
+    auto indice = std::make_unique<TIndiceMenus>();
+    m_indice = indice.get();
+    m_fonte = std::move(indice);
+    criaControles();
+}
+
+TfrSelecionaMenu::~TfrSelecionaMenu() = default;
+
+void TfrSelecionaMenu::setFonte(std::unique_ptr<TFonteBusca> fonte)
+{
+    m_fonte = std::move(fonte);
+    m_indice = dynamic_cast<TIndiceMenus *>(m_fonte.get());
+}
+
+void TfrSelecionaMenu::criaControles()
+{
+    QFont tahoma(QStringLiteral("Tahoma"));
+    setFont(tahoma);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    m_pnPrincipal = painel(this, "pnPrincipal");
+    raiz->addWidget(m_pnPrincipal);
+    auto *principal = new QHBoxLayout(m_pnPrincipal);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+
+    m_pnPesquisa = painel(m_pnPrincipal, "pnPesquisa");
+    auto *pesquisa = new QVBoxLayout(m_pnPesquisa);
+    pesquisa->setContentsMargins(0, 0, 0, 0);
+    pesquisa->setSpacing(0);
+    QWidget *titulo = painel(m_pnPesquisa, "pnTituloPesquisa");
+    titulo->setFixedHeight(20);
+    pesquisa->addWidget(titulo);
+    QWidget *pnEdit = painel(m_pnPesquisa, "pnEditPesquisa");
+    auto *linhaEdit = new QHBoxLayout(pnEdit);
+    linhaEdit->setContentsMargins(7, 7, 7, 7);
+    m_edPesquisa = new QLineEdit(pnEdit);
+    m_edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
+    m_spPesquisa = new QToolButton(pnEdit);
+    m_spPesquisa->setObjectName(QStringLiteral("spPesquisa"));
+    m_spPesquisa->setFixedSize(23, 17);
+    linhaEdit->addWidget(m_edPesquisa);
+    linhaEdit->addWidget(m_spPesquisa);
+    pesquisa->addWidget(pnEdit);
+    m_llPesquisa = new QLabel(QStringLiteral(" Digite aqui para pesquisar..."), m_edPesquisa);
+    m_llPesquisa->setObjectName(QStringLiteral("llPesquisa"));
+    m_llPesquisa->setStyleSheet(QStringLiteral("color: silver"));
+    m_llPesquisa->move(2, 2);
+    m_lbPesquisa = new QListWidget(m_pnPesquisa);
+    m_lbPesquisa->setObjectName(QStringLiteral("lbPesquisa"));
+    m_lbPesquisa->setFrameShape(QFrame::NoFrame);
+    pesquisa->addWidget(m_lbPesquisa);
+    principal->addWidget(m_pnPesquisa, 1);
+
+    m_pnDivisao = painel(m_pnPrincipal, "pnDivisao");
+    m_pnDivisao->setFixedWidth(4);
+    principal->addWidget(m_pnDivisao);
+
+    m_pnFiltro = painel(m_pnPrincipal, "pnFiltro");
+    m_pnFiltro->setFixedWidth(200);
+    auto *filtro = new QVBoxLayout(m_pnFiltro);
+    filtro->setContentsMargins(0, 0, 0, 0);
+    filtro->setSpacing(0);
+    QWidget *tituloFiltro = painel(m_pnFiltro, "pnTituloFiltro");
+    tituloFiltro->setFixedHeight(20);
+    auto *linhaTitulo = new QHBoxLayout(tituloFiltro);
+    linhaTitulo->setContentsMargins(0, 0, 2, 0);
+    linhaTitulo->addStretch();
+    m_image1 = new QLabel(QStringLiteral("×"), tituloFiltro);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    linhaTitulo->addWidget(m_image1);
+    filtro->addWidget(tituloFiltro);
+    QWidget *imagem = painel(m_pnFiltro, "pnImagemFiltro");
+    auto *linhaImagem = new QHBoxLayout(imagem);
+    auto *imFiltro = new QLabel(imagem);
+    imFiltro->setObjectName(QStringLiteral("imFiltro"));
+    imFiltro->setFixedSize(33, 35);
+    auto *lbFilterTitle = new QLabel(QStringLiteral("Filtro por módulo"), imagem);
+    lbFilterTitle->setObjectName(QStringLiteral("lbFilterTitle"));
+    QFont negrito = lbFilterTitle->font();
+    negrito.setBold(true);
+    lbFilterTitle->setFont(negrito);
+    linhaImagem->addWidget(imFiltro);
+    linhaImagem->addWidget(lbFilterTitle, 1);
+    filtro->addWidget(imagem);
+    m_lbFiltro = new QListWidget(m_pnFiltro);
+    m_lbFiltro->setObjectName(QStringLiteral("lbFiltro"));
+    m_lbFiltro->setFrameShape(QFrame::NoFrame);
+    filtro->addWidget(m_lbFiltro);
+    principal->addWidget(m_pnFiltro);
+
+    m_lbProcesso = new QLabel(this);
+    m_lbProcesso->setObjectName(QStringLiteral("lbProcesso"));
+    m_lbProcesso->hide();
+
+    connect(m_edPesquisa, &QLineEdit::textEdited, this, [this] { FActivate = false; });
+    connect(m_edPesquisa, &QLineEdit::textChanged, this, [this] {
+        if (!FClosing)
+            ExecuteFiltro();
+    });
+    connect(m_spPesquisa, &QToolButton::clicked, this, &TfrSelecionaMenu::ExecuteFiltro);
+    connect(m_lbPesquisa, &QListWidget::itemDoubleClicked, this, &TfrSelecionaMenu::ExecuteMenu);
+    connect(m_lbFiltro, &QListWidget::itemDoubleClicked, this, &TfrSelecionaMenu::lbFiltroDblClick);
+    for (QObject *o : {static_cast<QObject *>(m_edPesquisa), static_cast<QObject *>(m_lbPesquisa),
+                       static_cast<QObject *>(m_lbFiltro), static_cast<QObject *>(m_llPesquisa),
+                       static_cast<QObject *>(m_image1)})
+        o->installEventFilter(this);
+    aparenciaNormal();
+}
+
+void TfrSelecionaMenu::barra_pesquisaClick(QMainWindow *janela)
+{
+    if (!ehServicoKelmo() && WP_TEMPORIZADOR)
+        WP_TEMPORIZADOR->SetAction(janela);
+    auto *popup = janela->findChild<TfrSelecionaMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!popup)
+        popup = new TfrSelecionaMenu(janela);
+    popup->show();
+    popup->activateWindow();
+}
+
+QAction *TfrSelecionaMenu::getMenuItemClick(int codSis)
+{
+    static const QHash<int, QString> itens{
+        {2, QStringLiteral("kelmo_folha")},         {3, QStringLiteral("kelmo_fiscal")},
+        {4, QStringLiteral("kelmo_contabil")},      {5, QStringLiteral("kelmo_financeiro")},
+        {6, QStringLiteral("kelmo_patrimonio")},    {7, QStringLiteral("kelmo_lalur")},
+        {8, QStringLiteral("kelmo_tarefas")},       {9, QStringLiteral("kelmo_orcamento")},
+        {10, QStringLiteral("kelmo_protocolos")},   {11, QStringLiteral("kelmo_pushZYR")},
+        {13, QStringLiteral("kelmo_temporizador")}, {14, QStringLiteral("kelmo_notificacoes")},
+        {15, QStringLiteral("kelmo_impostos")},     {17, QStringLiteral("kelmo_ponto")},
+        {18, QStringLiteral("kelmo_bi")}};
+    const auto nome = itens.constFind(codSis);
+    if (nome == itens.constEnd() || !frKelmo || !frKelmo->menuSistemas())
+        return nullptr;
+    return frKelmo->menuSistemas()->item(*nome);
+}
+
+QString TfrSelecionaMenu::getNomSis(int codSis)
+{
+    static const QHash<int, QString> nomes{
+        {2, QStringLiteral("FOLHA")},          {3, QStringLiteral("FISCAL")},
+        {4, QStringLiteral("CONTÁBIL")},       {5, QStringLiteral("FINANCEIRO")},
+        {6, QStringLiteral("PATRIMÔNIO")},     {7, QStringLiteral("LALUR")},
+        {8, QStringLiteral("TAREFAS")},        {9, QStringLiteral("ORÇAMENTO")},
+        {10, QStringLiteral("PROTOCOLOS")},    {11, QStringLiteral("PUSH ZYR")},
+        {13, QStringLiteral("TEMPORIZADOR")},  {14, QStringLiteral("CENTRAL DE NOTIFICAÇÕES")},
+        {15, QStringLiteral("GESTOR DE IMPOSTOS")}, {16, QStringLiteral("AUDITOR FOLHA")},
+        {17, QStringLiteral("APURAÇÃO DE PONTO")},  {18, QStringLiteral("BI SARVO")},
+        {19, QStringLiteral("SST")}};
+    return nomes.value(codSis);
+}
+
+void TfrSelecionaMenu::ExecuteFiltro()
+{
+    m_llPesquisa->setVisible(m_edPesquisa->text().trimmed().isEmpty());
+    Sql::Busca::Filtro f;
+    f.texto = m_edPesquisa->text();
+    f.codSis = FCODSIS;
+    f.apenasModulo = FApenasModulo;
+    f.usuarioIntranetZYR = faixaZYR(WP_CODIGOUSUARIOINTRANET);
+    f.personalizacaoZYR = faixaZYR(WP_PERSONALIZACAO_CODIGO);
+    if (m_indice && !m_indice->Carregado())
+        m_indice->Carrega();
+    TResultadoBusca r = m_fonte->Busca(f);
+
+    m_lbFiltro->setEnabled(false);
+    m_lbFiltro->clear();
+    m_filtros = r.filtros;
+    for (const TLinhaFiltro &lf : std::as_const(m_filtros)) {
+        auto *row = new QListWidgetItem(lf.modulo, m_lbFiltro);
+        row->setData(PapelCodSis, lf.codSis);
+        row->setData(PapelTotal, lf.total);
+        row->setData(PapelAtalho, lf.ordem);
+        row->setData(PapelEnabled, true);
+        if (lf.total > 0)
+            row->setToolTip(QString::number(lf.total));
+    }
+    m_lbFiltro->setEnabled(true);
+    m_lbFiltro->setCurrentRow(-1);
+
+    m_resultado = std::move(r.menus);
+    m_proxima = 0;
+    limpaResultados();
+    LoadPesquisa();
+    if (FActivate) {
+        if (m_lbPesquisa->count() > 0 && m_lbPesquisa->currentRow() < 0)
+            m_lbPesquisa->setCurrentRow(0);
+        m_lbPesquisa->setFocus();
+    }
+}
+
+void TfrSelecionaMenu::limpaResultados()
+{
+    m_lbPesquisa->clear();
+    qDeleteAll(m_lbPesquisa->findChildren<TMenuData *>(Qt::FindDirectChildrenOnly));
+}
+
+void TfrSelecionaMenu::LoadPesquisa()
+{
+    const QList<TLinhaMenu> linhas = m_resultado.mid(m_proxima, Busca::LinhasPorPagina);
+    if (linhas.isEmpty())
+        return;
+    m_proxima += linhas.size();
+    const QList<Busca::TLinhaPagina> pagina = Busca::Pagina(linhas, m_fonte->Repositorio(), TMenuGroup::Privilegios());
+    for (const Busca::TLinhaPagina &p : pagina) {
+        auto *d = new TMenuData(m_lbPesquisa);
+        d->MenuItem = p.menu.item;
+        d->MenuDir = p.menu.dir;
+        d->MenuName = p.menu.name;
+        d->CodSis = p.menu.codSis;
+        d->CHAVEZYR = p.chaveZYR;
+        d->Enabled = p.enabled;
+        TMenuGroup::TrataMenusEnabled(d);
+        auto *row = new QListWidgetItem(d->MenuItem, m_lbPesquisa);
+        row->setData(PapelCodSis, d->CodSis);
+        row->setData(PapelCaption, d->MenuItem);
+        row->setData(PapelCaminho, d->MenuDir);
+        row->setData(PapelMenuName, d->MenuName);
+        const bool gerador = !Busca::CodigoRelatorio(d->MenuName).isEmpty();
+        row->setData(PapelGerador, gerador);
+        row->setData(PapelClasse, gerador ? QString() : Busca::ClasseTela(d->MenuName));
+        row->setData(PapelEnabled, d->Enabled);
+        row->setData(PapelChaveZYR, d->CHAVEZYR);
+        row->setData(Qt::UserRole, QVariant::fromValue<QObject *>(d));
+        row->setToolTip(d->MenuDir);
+        if (!d->Enabled)
+            row->setForeground(Qt::gray);
+    }
+}
+
+int TfrSelecionaMenu::filtroSelecionado() const
+{
+    const QListWidgetItem *atual = m_lbFiltro->currentItem();
+    return atual && atual->isSelected() ? m_lbFiltro->row(atual) : -1;
+}
+
+void TfrSelecionaMenu::setFiltro()
+{
+    FApenasModulo = false;
+    const int r = filtroSelecionado();
+    if (r < 0 || r >= m_filtros.size())
+        return;
+    const int c = m_lbFiltro->count();
+    const int codSis = m_filtros.at(r).codSis;
+    if (!(c == 2 && codSis >= 0)) {
+        if (c > 2)
+            FCODSIS = codSis;
+        else if (FCODSIS == 0)
+            FCODSIS = codSis;
+    }
+    if (c == 2 && FCODSISANT != 0)
+        FCODSIS = FCODSISANT;
+    FApenasModulo = (FCODSIS > 0 && c == 3) || (c == 2 && codSis >= 0);
+    if (FCODSIS != 0)
+        FCODSISANT = FCODSIS;
+    ExecuteFiltro();
+}
+
+void TfrSelecionaMenu::lbFiltroDblClick()
+{
+    if (filtroSelecionado() < 0)
+        return;
+    const QString texto = m_lbFiltro->currentItem()->text().toUpper();
+    if (texto != QLatin1String("VOLTAR")) {
+        if (texto == QStringLiteral("PADRÃO")) {
+            FCODSIS = 1;
+        } else {
+            TSQLMgrDoPool q;
+            q->ComandoSQLParams(QString::fromUtf8(Sql::Busca::CodigoDoModulo), {texto});
+            FCODSIS = q->IsEmpty() || q->FN(QStringLiteral("BDCODSIS")).IsNull()
+                          ? -1
+                          : q->FN(QStringLiteral("BDCODSIS")).AsInteger();
+        }
+    } else {
+        FCODSISANT = -1;
+        passoVoltar();
+    }
+    ExecuteFiltro();
+}
+
+void TfrSelecionaMenu::passoVoltar()
+{
+    const int c = m_lbFiltro->count();
+    if (FCODSIS == FCODSISANT && c == 3) {
+        FCODSIS = -1;
+    } else if (FCODSISANT <= -1) {
+        FCODSIS = -1;
+    } else {
+        FCODSIS = FCODSIS == FCODSISANT ? -1 : FCODSISANT;
+        FApenasModulo = FCODSIS > 0 && c == 3;
+    }
+}
+
+void TfrSelecionaMenu::Voltar()
+{
+    if (!m_filtros.isEmpty() && m_filtros.first().codSis == -1)
+        passoVoltar();
+    ExecuteFiltro();
+}
+
+void TfrSelecionaMenu::aparenciaCarregando(int codSis)
+{
+    m_pnPesquisa->hide();
+    m_pnDivisao->hide();
+    m_pnFiltro->hide();
+    resize(560, 280);
+    if (m_janela)
+        move(m_janela->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (m_pnPrincipal->layout()->indexOf(m_lbProcesso) < 0)
+        m_pnPrincipal->layout()->addWidget(m_lbProcesso);
+    m_lbProcesso->setAlignment(Qt::AlignCenter);
+    m_lbProcesso->setWordWrap(true);
+    m_lbProcesso->setFont(QFont(QStringLiteral("Lucida Console"), 12));
+    m_lbProcesso->setText(QStringLiteral("Aguarde, carregando módulo \"%1\"...").arg(getNomSis(codSis)));
+    m_lbProcesso->show();
+    repaint();
+}
+
+void TfrSelecionaMenu::aparenciaNormal()
+{
+    m_lbProcesso->hide();
+    m_pnPesquisa->show();
+    m_pnDivisao->show();
+    m_pnFiltro->show();
+    resize(946, 568);
+    if (m_janela)
+        move(m_janela->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TfrSelecionaMenu::ExecuteMenu()
+{
+    TResourceCountZYR::Increment(this, 11, 0);
+    QListWidgetItem *row = m_lbPesquisa->currentItem();
+    if (!row || !row->isSelected() || !row->data(PapelEnabled).toBool())
+        return;
+    const int codSis = row->data(PapelCodSis).toInt();
+    const QString caption = row->data(PapelCaption).toString();
+    const QString nome = row->data(PapelMenuName).toString();
+    aparenciaCarregando(codSis);
+    FimExecucao fim{[this] {
+        aparenciaNormal();
+        repaint();
+        close();
+    }};
+    if (QAction *item = getMenuItemClick(codSis)) {
+        const std::optional<TTypeSistema> tipo = tipoDe(codSis);
+        if (tipo && *tipo != WP_SISTEMA)
+            item->trigger();
+    }
+    m_lbProcesso->setText(QStringLiteral("Carregando \"%1\"...").arg(caption));
+    repaint();
+    const QString codigo = Busca::CodigoRelatorio(nome);
+    if (codigo.isEmpty()) {
+        FPackages->CarregaForm(Busca::ClasseTela(nome));
+    } else {
+        QString classe;
+        switch (codSis) {
+        case 2: classe = QStringLiteral("TfrRelGeradorRelatorioRH"); break;
+        case 3: classe = QStringLiteral("TfrRelGeradorRelatorioEF"); break;
+        case 4: classe = QStringLiteral("TfrRelatorioPadraoGeradorVMLV"); break;
+        default: classe = QStringLiteral("TfrRelatorio_Gerador_Relatorio_Padrao_ZYR"); break;
+        }
+        QObject lista;
+        lista.setProperty("Strings", QStringList{semAtalhos(caption), codigo});
+        TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, m_janela, {&lista});
+    }
+    TContaProcesso::Inc(0);
+}
+
+bool TfrSelecionaMenu::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FActivate = true;
+    return QWidget::event(e);
+}
+
+void TfrSelecionaMenu::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    aparenciaNormal();
+    QFont fonte = m_edPesquisa->font();
+    fonte.setPointSize(8);
+    fonte.setBold(false);
+    fonte.setItalic(false);
+    m_edPesquisa->setFont(fonte);
+    m_lbProcesso->hide();
+    TMenuGroup::ReLoadPrivilegios();
+    if (m_indice)
+        m_indice->CarregaSeMudou();
+    ExecuteFiltro();
+    FApenasModulo = false;
+    for (int i = 0; i < m_filtros.size(); ++i) {
+        const std::optional<TTypeSistema> tipo = m_filtros[i].codSis > 0 ? tipoDe(m_filtros[i].codSis) : std::nullopt;
+        if (tipo && *tipo == WP_SISTEMA) {
+            m_lbFiltro->setCurrentRow(i);
+            setFiltro();
+            break;
+        }
+    }
+    m_edPesquisa->setFocus();
+}
+
+void TfrSelecionaMenu::hideEvent(QHideEvent *e)
+{
+    FClosing = true;
+    m_edPesquisa->clear();
+    FClosing = false;
+    FCODSIS = -1;
+    QWidget::hideEvent(e);
+}
+
+bool TfrSelecionaMenu::teclaGlobal(QKeyEvent *e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && e->key() == Qt::Key_Z) {
+        Voltar();
+        return true;
+    }
+    if (ctrl && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) {
+        const int digito = e->key() - Qt::Key_0;
+        for (int i = 0; i < m_filtros.size(); ++i)
+            if (m_filtros[i].ordem == digito && !m_filtros[i].ordemNula) {
+                m_lbFiltro->setCurrentRow(i);
+                setFiltro();
+                break;
+            }
+        return true;
+    }
+    return false;
+}
+
+bool TfrSelecionaMenu::teclaPesquisa(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        m_edPesquisa->clear();
+        FCODSIS = -1;
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FActivate = true;
+        ExecuteFiltro();
+        return true;
+    case Qt::Key_Down:
+        FActivate = true;
+        ExecuteFiltro();
+        m_lbPesquisa->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrSelecionaMenu::teclaResultado(QKeyEvent *e)
+{
+    const int linha = m_lbPesquisa->currentRow();
+    const bool ultima = linha >= 0 && linha == m_lbPesquisa->count() - 1;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ExecuteMenu();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        if (ultima)
+            LoadPesquisa();
+        return false;
+    case Qt::Key_End:
+        if (ultima && (e->modifiers() & Qt::ControlModifier))
+            LoadPesquisa();
+        return false;
+    case Qt::Key_Up:
+        if (linha == 0) {
+            m_edPesquisa->setFocus();
+            return true;
+        }
+        return false;
+    case Qt::Key_Right:
+        m_lbFiltro->setFocus();
+        if (filtroSelecionado() < 0 && m_lbFiltro->count() > 0)
+            m_lbFiltro->setCurrentRow(0);
+        return true;
+    case Qt::Key_Left:
+        return true;
+    case Qt::Key_Escape:
+        m_edPesquisa->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrSelecionaMenu::teclaFiltro(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        setFiltro();
+        return true;
+    case Qt::Key_Left:
+        m_lbPesquisa->setFocus();
+        return true;
+    case Qt::Key_Right:
+        return true;
+    case Qt::Key_Escape:
+        m_edPesquisa->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrSelecionaMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(event);
+        if (teclaGlobal(e))
+            return true;
+        if (watched == m_edPesquisa)
+            return teclaPesquisa(e);
+        if (watched == m_lbPesquisa)
+            return teclaResultado(e);
+        if (watched == m_lbFiltro)
+            return teclaFiltro(e);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_llPesquisa) {
+            m_edPesquisa->setFocus();
+            return true;
+        }
+        if (watched == m_image1) {
+            close();
+            return true;
+        }
+    } else if (watched == m_lbFiltro && event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < m_filtros.size(); ++i)
+            if (m_filtros[i].codSis == FCODSIS) {
+                m_lbFiltro->setCurrentRow(i);
+                break;
+            }
+    } else if (watched == m_lbFiltro && event->type() == QEvent::FocusOut) {
+        m_lbFiltro->clearSelection();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "buscamenus.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMainWindow;
+class QToolButton;
+class TPackages;
+
+// The screen search: a borderless stay-on-top popup listing every menu entry of every module whose
+// caption or menu path matches the typed text, narrowed by module, opening the chosen screen.
+// Rows are plain list rows; what a delegate needs to draw them is in the roles below.
+class TfrSelecionaMenu : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Papel {
+        PapelCodSis = Qt::UserRole + 1, // int
+        PapelCaption,                   // bdmenuitem
+        PapelCaminho,                   // bdmenudir
+        PapelClasse,                    // the screen's form class
+        PapelGerador,                   // bool: a report-generator entry
+        PapelEnabled,                   // bool
+        PapelChaveZYR,                  // int
+        PapelMenuName,                  // bdmenuname
+        PapelTotal,                     // filter rows: the count (-1 on "voltar")
+        PapelAtalho,                    // filter rows: the shortcut digit
+        PapelRecente,                   // bool: offered as a recent screen, not a search result
+        PapelDestaques,                 // QList<int>: start,length pairs of the typed text in the caption
+        PapelDestaquesCaminho,          // the same in the path
+    };
+
+    explicit TfrSelecionaMenu(QMainWindow *janela);
+    ~TfrSelecionaMenu() override;
+
+    // The main window's search button: shows its popup, created on first use and owned by it.
+    static void barra_pesquisaClick(QMainWindow *janela);
+
+    // The main window's module item whose click switches to that module, or nullptr.
+    static QAction *getMenuItemClick(int codSis);
+    static QString getNomSis(int codSis);
+
+    void ExecuteFiltro();
+    void LoadPesquisa();
+    void setFiltro();
+    void ExecuteMenu();
+    // Ctrl+Z.
+    void Voltar();
+
+    // Replaces where the lists come from (the default is the in-memory index of the menu tables).
+    void setFonte(std::unique_ptr<TFonteBusca> fonte);
+    TFonteBusca *fonte() const { return m_fonte.get(); }
+
+    int FCODSIS = -1;
+    int FCODSISANT = 0;
+    bool FApenasModulo = false;
+    bool FActivate = false;
+    bool FClosing = false;
+
+    QLineEdit *edPesquisa() const { return m_edPesquisa; }
+    QListWidget *lbPesquisa() const { return m_lbPesquisa; }
+    QListWidget *lbFiltro() const { return m_lbFiltro; }
+    // Rows of the whole result not yet listed.
+    qsizetype RestantesNaoListados() const { return m_resultado.size() - m_proxima; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void criaControles();
+    bool teclaPesquisa(QKeyEvent *e);
+    bool teclaResultado(QKeyEvent *e);
+    bool teclaFiltro(QKeyEvent *e);
+    bool teclaGlobal(QKeyEvent *e);
+    void lbFiltroDblClick();
+    void passoVoltar();
+    void aparenciaCarregando(int codSis);
+    void aparenciaNormal();
+    void limpaResultados();
+    int filtroSelecionado() const;
+
+    QPointer<QMainWindow> m_janela;
+    std::unique_ptr<TFonteBusca> m_fonte;
+    TIndiceMenus *m_indice = nullptr; // the default source, when it is the one in use
+    TPackages *FPackages;
+    QList<TLinhaMenu> m_resultado; // the open result (FDAO)
+    qsizetype m_proxima = 0;       // FDAO's cursor
+    QList<TLinhaFiltro> m_filtros;
+
+    QWidget *m_pnPrincipal = nullptr;
+    QWidget *m_pnPesquisa = nullptr;
+    QWidget *m_pnFiltro = nullptr;
+    QWidget *m_pnDivisao = nullptr;
+    QLineEdit *m_edPesquisa = nullptr;
+    QToolButton *m_spPesquisa = nullptr;
+    QListWidget *m_lbPesquisa = nullptr;
+    QListWidget *m_lbFiltro = nullptr;
+    QLabel *m_llPesquisa = nullptr;
+    QLabel *m_lbProcesso = nullptr;
+    QLabel *m_image1 = nullptr;
+};

@@ -1,0 +1,914 @@
+#include "vigiatarefas.h"
+
+#include "accessors/externalutils.h"
+#include "controlenomesistema.h"
+#include "dialogos.h"
+#include "gestornotificacoes.h"
+#include "kelmoclock.h"
+#include "logevent.h"
+#include "modules/privilegios.h"
+#include "packagesutil.h"
+#include "programfolder.h"
+#include "resourcebundle.h"
+#include "sessao.h"
+#include "sqlcatalog.h"
+#include "tsqlmgr.h"
+#include "usuariomgr.h"
+#include "utilmenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcNotificacoes, "kelmo.notifications", QtWarningMsg)
+
+namespace {
+const QString kNotificacao = QStringLiteral("barra_notificacao");
+const QString kAmarela = QStringLiteral("barra_notificacaoamarela");
+const QString kVermelha = QStringLiteral("barra_notificacaovermelha");
+const QString kNovaVersao = QStringLiteral("barra_novaversao_1");
+const QString kNovaVersaoAlerta = QStringLiteral("barra_novaversaoalerta_1");
+const QString kDica = QStringLiteral("Notificações...");
+constexpr int kCicloPrincipal = 1801;
+constexpr int kCicloExtratos = 5400;
+constexpr int kCicloHora = 18000;
+constexpr int kPisca = 150;
+constexpr int kPiscaCurto = 60;
+// Counts beyond this are not believed: a source answering them is broken.
+constexpr int kContagemMaxima = 1000000;
+
+QString semAtalho(QString texto)
+{
+    return texto.remove(QLatin1Char('&'));
+}
+
+QAction *itemDoMenu(const QList<QAction *> &itens, const QString &legenda)
+{
+    for (QAction *a : itens)
+        if (semAtalho(a->text()) == semAtalho(legenda))
+            return a;
+    return nullptr;
+}
+
+QAction *caminho(QMenuBar *menu, const QStringList &legendas)
+{
+    if (!menu)
+        return nullptr;
+    QList<QAction *> itens = menu->actions();
+    QAction *achado = nullptr;
+    for (const QString &legenda : legendas) {
+        achado = itemDoMenu(itens, legenda);
+        if (!achado)
+            return nullptr;
+        itens = achado->menu() ? achado->menu()->actions() : QList<QAction *>();
+    }
+    return achado;
+}
+
+// An unset source (std::function) answers nothing; lambdas always answer.
+template <typename F> bool semFonte(const F &f)
+{
+    if constexpr (requires { static_cast<bool>(f); })
+        return !static_cast<bool>(f);
+    else
+        return false;
+}
+
+int contagemSegura(int n)
+{
+    return n < 0 || n > kContagemMaxima ? 0 : n;
+}
+} // namespace
+
+const QList<TEntradaTarefa> &TVigiaTarefas::Entradas()
+{
+    static const QList<TEntradaTarefa> entradas{
+        {"barra_TarefasUsuarioTreeView", "Central de tarefas"},
+        {"barra_paineltarefas", "Painel de tarefas"},
+        {"barra_unara", "&Unara Web"},
+        {"barra_UnaraDirect", "Unara Automação por Pasta"},
+        {"barra_TirsoSocial_Importacao", "Tirso Social - Importação"},
+        {"barra_Tirso", "Tirso Social - Prévia de rescisão"},
+        {"barra_TirsoSocial_Erros", "Tirso Social - Erros"},
+        {"barra_buscaPush", "Push ZYR - Notas inconsistentes"},
+        {"barra_DWQ", "DWQ - Extratos liberados"},
+        {"barra_eSocial", "eSocial - Ambiente de transmissão"},
+        {"barra_participantes", "Atualização cadastral de participantes"},
+        {"barra_tarefasAutomaticas", "Ambiente de tarefas automáticas"},
+        {"barra_depreciacao", "Depreciações automáticas faltantes"},
+        {"barra_cartaocredito", "Cartão de crédito - Extratos liberados"},
+        {"barra_ambienteQuilda", "Ambiente do Quilda"},
+        {"barra_statusPush", "Push ZYR - Resumo dos processos"},
+        {"barra_dashboard", "Dashboard"},
+        {"barra_Computadorescomconfiguraoregionalincorreta1", "Computadores com configuração regional incorreta"},
+        {"barra_CertificadosVencidos", "Certificados vencidos"},
+        {"barra_DCTFWeb", "Painel geral do eSocial/DCTFWeb"},
+        {"barra_EmailFinanceiroVencendo", "E-mails do financeiro"},
+        {"barra_AuditorFolha", "Painel do auditor folha"},
+        {"barra_parcelatributos", "RFB - Parcelamento Tributos vencidos"},
+        {"barra_reinf", "Reinf - Ambiente de transmissão"},
+        {"barra_AtendimentoWEB", "Atendimento WEB"},
+        {"barra_arquivamento", "Arquivamento de lançamentos"},
+        {"barra_Omie", "Omie - Lançamentos prontos para importação"},
+        {"barra_speds", "Validação dos Speds"},
+    };
+    return entradas;
+}
+
+TVigiaTarefas::TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes)
+    : QObject(janela), m_janela(janela), m_fontes(std::move(fontes))
+{
+    setObjectName(QStringLiteral("vigiaTarefas"));
+    m_pmTarefas = janela->findChild<QMenu *>(QStringLiteral("pmTarefas"));
+    m_botao = janela->findChild<QToolButton *>(kNotificacao);
+    m_novaVersao = janela->findChild<QToolButton *>(QStringLiteral("barra_novaversao"));
+    m_bandeja = janela->findChild<QSystemTrayIcon *>(QStringLiteral("tiKelmo"));
+
+    if (m_pmTarefas) {
+        // Menu order and captions as designed; the entries themselves are the window's.
+        const QList<QAction *> existentes = m_pmTarefas->actions();
+        for (QAction *a : existentes)
+            m_pmTarefas->removeAction(a);
+        for (const TEntradaTarefa &e : Entradas())
+            for (QAction *a : existentes)
+                if (a->objectName() == QLatin1String(e.nome)) {
+                    a->setText(QString::fromUtf8(e.legenda));
+                    a->setProperty("pendente", false);
+                    m_pmTarefas->addAction(a);
+                }
+        for (QAction *a : existentes)
+            if (!m_pmTarefas->actions().contains(a))
+                m_pmTarefas->addAction(a);
+        connect(m_pmTarefas, &QMenu::triggered, this, [this](QAction *a) { clicaEntrada(a->objectName()); });
+    }
+    if (m_botao) {
+        m_botao->setProperty("imagem", kAmarela);
+        m_imagem = kAmarela;
+        connect(m_botao, &QToolButton::clicked, this, &TVigiaTarefas::avisaTemporizador);
+    }
+    if (m_novaVersao)
+        connect(m_novaVersao, &QToolButton::clicked, this, &TVigiaTarefas::barra_novaversaoClick);
+    if (auto *versao = janela->findChild<QToolButton *>(QStringLiteral("barra_versao")))
+        connect(versao, &QToolButton::clicked, this, &TVigiaTarefas::barra_versaoClick);
+    if (m_bandeja) {
+        connect(m_bandeja, &QSystemTrayIcon::activated, this, &TVigiaTarefas::getPushMorto);
+        connect(m_bandeja, &QSystemTrayIcon::messageClicked, this, &TVigiaTarefas::getPushMorto);
+    }
+    m_animacaoBandeja = new QTimer(this);
+    m_animacaoBandeja->setInterval(500);
+    connect(m_animacaoBandeja, &QTimer::timeout, this, &TVigiaTarefas::animaBandeja);
+
+    const auto liga = [this, janela](const char *nome, void (TVigiaTarefas::*tick)()) {
+        if (auto *t = janela->findChild<QTimer *>(QLatin1String(nome), Qt::FindDirectChildrenOnly))
+            connect(t, &QTimer::timeout, this, tick);
+    };
+    liga("tmTarefa", &TVigiaTarefas::tmTarefaTimer);
+    liga("tmTarefaWeb", &TVigiaTarefas::tmTarefaWebTimer);
+    liga("tmNovaVersao", &TVigiaTarefas::tmNovaVersaoTimer);
+    liga("timerPushMorto", &TVigiaTarefas::timerPushMortoTimer);
+}
+
+TVigiaTarefas::~TVigiaTarefas() = default;
+
+void TVigiaTarefas::setGestor(TGestorDeNotificacoes *gestor)
+{
+    m_gestor = gestor;
+}
+
+void TVigiaTarefas::ligaContadores(int *tarefaUsuario, int *cartaoCredito)
+{
+    m_execTarefaUsuario = tarefaUsuario ? tarefaUsuario : &m_contadorProprio;
+    m_execCartaoCredito = cartaoCredito ? cartaoCredito : &m_cartaoProprio;
+}
+
+QAction *TVigiaTarefas::entrada(const QString &nome) const
+{
+    if (!m_pmTarefas)
+        return nullptr;
+    for (QAction *a : m_pmTarefas->actions())
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+bool TVigiaTarefas::visivel(const char *nome) const
+{
+    const QAction *a = entrada(QLatin1String(nome));
+    return a && a->isVisible();
+}
+
+void TVigiaTarefas::mostraSe(const char *nome, bool mostra)
+{
+    if (QAction *a = entrada(QLatin1String(nome)))
+        a->setVisible(mostra);
+}
+
+template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte, T &destino, const F &f)
+{
+    QString erro;
+    try {
+        if (semFonte(f))
+            return false;
+        destino = f();
+        return true;
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    } catch (...) {
+        erro = QStringLiteral("erro desconhecido");
+    }
+    qCWarning(lcNotificacoes).noquote() << fonte << "falhou:" << erro;
+    m_falhouNoTick = true;
+    return false;
+}
+
+void TVigiaTarefas::IniciaSessao()
+{
+    for (const TEntradaTarefa &e : Entradas().mid(0, 2))
+        mostraSe(e.nome, true);
+    *m_execTarefaUsuario = 2;
+    FExecutaTarefaWeb = 4;
+    FExecutaNovaVersao = 6;
+}
+
+void TVigiaTarefas::tmTarefaTimer()
+{
+    // Ticks never overlap, even when a source is slow: the next comes two seconds after this one.
+    QTimer *timer = m_janela->findChild<QTimer *>(QStringLiteral("tmTarefa"), Qt::FindDirectChildrenOnly);
+    const bool ativo = timer && timer->isActive();
+    if (timer)
+        timer->stop();
+    const auto religa = qScopeGuard([timer, ativo] {
+        if (ativo)
+            timer->start();
+    });
+    m_falhouNoTick = false;
+
+    int &contador = *m_execTarefaUsuario;
+    if (contador > 0) {
+        --contador;
+        if (m_repetePrincipal)
+            pollPrincipal();
+    } else {
+        pollPrincipal();
+        contador = kCicloPrincipal;
+    }
+    int &cartao = *m_execCartaoCredito;
+    if (cartao > 0) {
+        --cartao;
+        if (m_repeteExtratos)
+            pollExtratos();
+    } else {
+        cartao = kCicloExtratos;
+        pollExtratos();
+    }
+    pollDoisMinutos();
+    if (contador % 1500 == 0 || m_repeteParametros)
+        pollParametrosServidor();
+    if (contador % 600 == 0)
+        pollConfigRegional();
+
+    if (m_falhouNoTick) {
+        if (!m_desatualizadoDesde.isValid())
+            m_desatualizadoDesde = TKelmoClock::now();
+    } else if (!m_repetePrincipal && !m_repeteExtratos && !m_repeteParametros) {
+        m_desatualizadoDesde = QDateTime();
+    }
+    AtualizaImagemBotao();
+    marcaPendentes();
+    atualizaDica();
+}
+
+void TVigiaTarefas::pollPrincipal()
+{
+    const bool falhouAntes = m_falhouNoTick;
+    m_falhouNoTick = false;
+
+    pergunta("getTarefasUsuario", FTarefasUsuario, m_fontes.getTarefasUsuario);
+    // Asked only while the entry is shown; a failing answer leaves the flag as it was.
+    const auto flagSe = [this](const char *entrada, bool &campo, const std::function<bool()> &fonte,
+                               const char *nomeFonte) {
+        bool novo = false;
+        if (visivel(entrada) && !pergunta(nomeFonte, novo, fonte))
+            return;
+        campo = novo;
+    };
+    flagSe("barra_TirsoSocial_Importacao", FArquivosImpTirso, m_fontes.GetArquivosImpTirso, "GetArquivosImpTirso");
+    flagSe("barra_TirsoSocial_Erros", FArquivosTirsoErros, m_fontes.GetArquivosTirsoErros, "GetArquivosTirsoErros");
+    flagSe("barra_Tirso", FPreviaRescTirso, m_fontes.GetPreviaRescTirsoErro, "GetPreviaRescTirsoErro");
+    flagSe("barra_depreciacao", FDepreciacaoAutomatica, m_fontes.GetDepreciaFaltanteProc, "GetDepreciaFaltanteProc");
+    flagSe("barra_eSocial", FEventoseSocial, m_fontes.GetEventoseSocialProc, "GetEventoseSocialProc");
+    const auto contagemSe = [this](const char *entrada, QString &campo, const std::function<QString()> &fonte,
+                                   const char *nomeFonte) {
+        QString novo = QStringLiteral("0");
+        if (visivel(entrada) && !pergunta(nomeFonte, novo, fonte))
+            return;
+        campo = ContagemSegura(novo);
+    };
+    contagemSe("barra_unara", FNotasUnara, m_fontes.getNotasUnara, "getNotasUnara");
+    contagemSe("barra_UnaraDirect", FNotasUnaraDirect, m_fontes.getNotasUnaraDirect, "getNotasUnaraDirect");
+
+    int certificados = 0;
+    if (pergunta("getPossuiCertificadosVencendoOuVencidos", certificados,
+                 m_fontes.getPossuiCertificadosVencendoOuVencidos)) {
+        FQtdCertificadosVencidos = contagemSegura(certificados);
+        mostraSe("barra_CertificadosVencidos", FQtdCertificadosVencidos != 0);
+    }
+    if (pergunta("getPossuiDCTFWEBNaoIntegrada", FTemDCTFWebNaoIntegrada, m_fontes.getPossuiDCTFWEBNaoIntegrada))
+        mostraSe("barra_DCTFWeb", FTemDCTFWebNaoIntegrada);
+    if (pergunta("getPossuiAuditorFolha", FAuditorFolha, m_fontes.getPossuiAuditorFolha))
+        mostraSe("barra_AuditorFolha", FAuditorFolha);
+
+    const auto contagemNaoZero = [this](const char *entrada, bool &campo, const std::function<int()> &fonte,
+                                        const char *nomeFonte) {
+        int n = 0;
+        if (visivel(entrada) && !pergunta(nomeFonte, n, fonte))
+            return;
+        campo = contagemSegura(n) != 0;
+    };
+    contagemNaoZero("barra_parcelatributos", FParcelasTributosAtrasadas, m_fontes.GetParcelasTributosAtrasadas,
+                    "GetParcelasTributosAtrasadas");
+    flagSe("barra_tarefasAutomaticas", FTarefasAutomaticas, m_fontes.getTarefasAutomaticas, "getTarefasAutomaticas");
+    flagSe("barra_ambienteQuilda", FProcessosQuilda, m_fontes.getProcessosQuilda, "getProcessosQuilda");
+    flagSe("barra_dashboard", FDashboard, m_fontes.GetExportacoesDashboard, "GetExportacoesDashboard");
+
+    if (pergunta("GetEmailFinanceiroVencendo", FEmailFinanceiroVencendo, m_fontes.GetEmailFinanceiroVencendo))
+        mostraSe("barra_EmailFinanceiroVencendo", FEmailFinanceiroVencendo);
+    contagemNaoZero("barra_Omie", FOmieLancProntos, m_fontes.GetOmieLancProntos, "GetOmieLancProntos");
+
+    MontaEmpresasUnara();
+
+    if (FArquivosTirsoErros) {
+        FPiscaTarefaErro = kPisca;
+    } else {
+        const bool algum = FTarefasUsuario || FArquivosImpTirso || FPreviaRescTirso || FNotasUnara != u"0" ||
+                           FExtratosDWQ || FArquivamentosNovos || FValidacoesSpedsNovas || FEventoseSocial ||
+                           FTarefasAutomaticas || FDepreciacaoAutomatica || FExtratosCartaoCredito ||
+                           FProcessosQuilda || FDashboard || FQtdCertificadosVencidos != 0 ||
+                           FTemDCTFWebNaoIntegrada || FEmailFinanceiroVencendo || FAuditorFolha ||
+                           FNotasUnaraDirect != u"0" || FEvtReinf || FOmieLancProntos;
+        FPiscaTarefa = algum ? kPisca : 0;
+    }
+    m_repetePrincipal = m_falhouNoTick;
+    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+}
+
+void TVigiaTarefas::pollExtratos()
+{
+    const bool falhouAntes = m_falhouNoTick;
+    m_falhouNoTick = false;
+    const auto extrato = [this](const char *entrada, const char *chave, bool &campo) {
+        int valor = 0;
+        if (visivel(entrada) &&
+            !pergunta(chave, valor, [this, chave] { return m_fontes.valorThread(QLatin1String(chave)); }))
+            return;
+        campo = valor == 1;
+    };
+    extrato("barra_cartaocredito", "DWQCartaoCredito", FExtratosCartaoCredito);
+    extrato("barra_DWQ", "DWQExtrato", FExtratosDWQ);
+    m_repeteExtratos = m_falhouNoTick;
+    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+}
+
+void TVigiaTarefas::pollDoisMinutos()
+{
+    const QDateTime agora = TKelmoClock::now();
+    if (FContDoisMinutos.isValid() && FContDoisMinutos.secsTo(agora) < 120)
+        return;
+    const bool falhouAntes = m_falhouNoTick;
+    m_falhouNoTick = false;
+    bool novaInteracao = false;
+    if (visivel("barra_AtendimentoWEB"))
+        pergunta("verificaAtendimentoWeb", novaInteracao, m_fontes.verificaAtendimentoWeb);
+    bool nada = false;
+    pergunta("verificaSolicitacoesLiberadas", nada, [this] {
+        if (m_fontes.verificaSolicitacoesLiberadas)
+            m_fontes.verificaSolicitacoesLiberadas();
+        return true;
+    });
+    bool mostrouPalestra = false;
+    pergunta("verificaPalestraAoVivo", mostrouPalestra, m_fontes.verificaPalestraAoVivo);
+    if (!mostrouPalestra && !(m_gestor && m_gestor->TemNotificacaoRodandoAgora()))
+        pergunta("verificaInformativos", nada, [this] {
+            if (m_fontes.verificaInformativos)
+                m_fontes.verificaInformativos();
+            return true;
+        });
+    if (novaInteracao) {
+        FPiscaTarefa = kPisca;
+        FAtendimentoWeb = true;
+    }
+    // A failed round is tried again at the next tick instead of two minutes later; a round that
+    // got through waits its two minutes, so a recovered source raises its toast once.
+    if (!m_falhouNoTick)
+        FContDoisMinutos = agora;
+    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+}
+
+void TVigiaTarefas::pollParametrosServidor()
+{
+    const bool falhouAntes = m_falhouNoTick;
+    m_falhouNoTick = false;
+    const auto contagem = [this](const char *entrada, const char *chave, int &campo) {
+        int valor = 0;
+        if (visivel(entrada) &&
+            !pergunta(chave, valor, [this, chave] { return m_fontes.valorThread(QLatin1String(chave)); }))
+            return;
+        campo = contagemSegura(valor);
+    };
+    contagem("barra_statusPush", "NotificaProcIncons", FProcessoPush);
+    contagem("barra_participantes", "NotificaPartIncons", FParticipantesErro);
+    contagem("barra_buscaPush", "NotificaNotasIncons", FNotasErro);
+    int arquivamento = 0;
+    if (!visivel("barra_arquivamento") ||
+        pergunta("ArquivamentoContabilTerminado", arquivamento,
+                 [this] { return m_fontes.valorThread(QStringLiteral("ArquivamentoContabilTerminado")); }))
+        FArquivamentosNovos = arquivamento == 1;
+    if (visivel("barra_speds")) {
+        int codigo = 0;
+        if (pergunta("GetCodigoMicro", codigo, m_fontes.GetCodigoMicro)) {
+            bool precisa = false;
+            if (codigo <= 0 ||
+                pergunta("TVALIDACAOSPED_MICRO", precisa, [this, codigo] { return m_fontes.precisaAbrirTelaSped(codigo); }))
+                FValidacoesSpedsNovas = codigo > 0 && precisa;
+        }
+    } else {
+        FValidacoesSpedsNovas = false;
+    }
+    FPiscaTarefaPush = FProcessoPush >= 1 ? kPiscaCurto : 0;
+    bool reinf = false;
+    if (!visivel("barra_reinf") || pergunta("GetEvtErroReinf", reinf, m_fontes.GetEvtErroReinf))
+        FEvtReinf = reinf;
+    if (FParticipantesErro > 0 || FNotasErro > 0 || FEvtReinf)
+        FPiscaTarefa = kPisca;
+    m_repeteParametros = m_falhouNoTick;
+    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+}
+
+void TVigiaTarefas::pollConfigRegional()
+{
+    QString texto;
+    if (!pergunta("getPendenciaConfiguracaoRegionalKelmo", texto, m_fontes.getPendenciaConfiguracaoRegionalKelmo))
+        return;
+    FPendenciasConfigRegionais = texto;
+    mostraSe("barra_Computadorescomconfiguraoregionalincorreta1", !texto.isEmpty());
+    if (!texto.isEmpty())
+        FPiscaPendenciaConfigRegional = kPiscaCurto;
+}
+
+QString TVigiaTarefas::ContagemSegura(const QString &texto)
+{
+    bool ok = false;
+    const qlonglong n = texto.trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > kContagemMaxima) {
+        if (!texto.trimmed().isEmpty() && texto.trimmed() != u"0")
+            qCWarning(lcNotificacoes).noquote() << "Contagem inválida ignorada:" << texto.left(40);
+        return QStringLiteral("0");
+    }
+    return QString::number(n);
+}
+
+void TVigiaTarefas::MontaEmpresasUnara()
+{
+    QAction *a = entrada(QStringLiteral("barra_unara"));
+    if (!a)
+        return;
+    const bool conta = !FNotasUnara.isEmpty() && FNotasUnara != u"0";
+    a->setText(conta ? QStringLiteral("&Unara Web (") + FNotasUnara + QLatin1Char(')') : QStringLiteral("&Unara Web"));
+    a->setToolTip(a->text().mid(1));
+    a->setStatusTip(a->toolTip());
+}
+
+bool TVigiaTarefas::TemPendencia() const
+{
+    return FTarefasUsuario || FArquivosImpTirso || FPreviaRescTirso || FNotasUnara != u"0" || FExtratosDWQ ||
+           FArquivamentosNovos || FEventoseSocial || FParticipantesErro > 0 || FNotasErro > 0 ||
+           FTarefasAutomaticas || FDepreciacaoAutomatica || FExtratosCartaoCredito || FProcessoPush > 0 ||
+           FProcessosQuilda || FDashboard || FQtdCertificadosVencidos > 0 || FTemDCTFWebNaoIntegrada ||
+           FNotasUnaraDirect != u"0" || FArquivosTirsoErros || FEvtReinf || FOmieLancProntos;
+}
+
+void TVigiaTarefas::AtualizaImagemBotao()
+{
+    struct Pisca
+    {
+        int *contador;
+        const QString *alternativa;
+    };
+    const Pisca piscas[] = {{&FPiscaTarefaErro, &kVermelha},
+                            {&FPiscaTarefa, &kAmarela},
+                            {&FPiscaTarefaPush, &kAmarela},
+                            {&FPiscaPendenciaConfigRegional, &kAmarela}};
+    for (const Pisca &p : piscas)
+        if (*p.contador >= 1) {
+            mostraImagem(m_imagem == kNotificacao ? *p.alternativa : kNotificacao);
+            --*p.contador;
+            return;
+        }
+    mostraImagem(TemPendencia() ? kNotificacao : kAmarela);
+}
+
+QIcon TVigiaTarefas::icone(const QString &nome)
+{
+    auto it = m_icones.find(nome);
+    if (it == m_icones.end()) {
+        TResourceBundle padroes(TResourceBundle::standardLibraryFile());
+        const QImage imagem = padroes.isOpen() ? padroes.loadImage(nome) : QImage();
+        it = m_icones.insert(nome, imagem.isNull() ? QIcon() : QIcon(QPixmap::fromImage(imagem)));
+    }
+    return *it;
+}
+
+void TVigiaTarefas::mostraImagem(const QString &nome)
+{
+    if (nome == m_imagem)
+        return;
+    m_imagem = nome;
+    if (m_botao) {
+        m_botao->setProperty("imagem", nome);
+        m_botao->setIcon(icone(nome));
+    }
+}
+
+void TVigiaTarefas::marcaPendentes()
+{
+    if (!m_pmTarefas)
+        return;
+    const QHash<QString, bool> pendente{
+        {QStringLiteral("barra_TarefasUsuarioTreeView"), FTarefasUsuario},
+        {QStringLiteral("barra_unara"), FNotasUnara != u"0"},
+        {QStringLiteral("barra_UnaraDirect"), FNotasUnaraDirect != u"0"},
+        {QStringLiteral("barra_TirsoSocial_Importacao"), FArquivosImpTirso},
+        {QStringLiteral("barra_Tirso"), FPreviaRescTirso},
+        {QStringLiteral("barra_TirsoSocial_Erros"), FArquivosTirsoErros},
+        {QStringLiteral("barra_buscaPush"), FNotasErro > 0},
+        {QStringLiteral("barra_DWQ"), FExtratosDWQ},
+        {QStringLiteral("barra_eSocial"), FEventoseSocial},
+        {QStringLiteral("barra_participantes"), FParticipantesErro > 0},
+        {QStringLiteral("barra_tarefasAutomaticas"), FTarefasAutomaticas},
+        {QStringLiteral("barra_depreciacao"), FDepreciacaoAutomatica},
+        {QStringLiteral("barra_cartaocredito"), FExtratosCartaoCredito},
+        {QStringLiteral("barra_ambienteQuilda"), FProcessosQuilda},
+        {QStringLiteral("barra_statusPush"), FProcessoPush > 0},
+        {QStringLiteral("barra_dashboard"), FDashboard},
+        {QStringLiteral("barra_CertificadosVencidos"), FQtdCertificadosVencidos != 0},
+        {QStringLiteral("barra_DCTFWeb"), FTemDCTFWebNaoIntegrada},
+        {QStringLiteral("barra_EmailFinanceiroVencendo"), FEmailFinanceiroVencendo},
+        {QStringLiteral("barra_parcelatributos"), FParcelasTributosAtrasadas},
+        {QStringLiteral("barra_reinf"), FEvtReinf},
+        {QStringLiteral("barra_AtendimentoWEB"), FAtendimentoWeb},
+        {QStringLiteral("barra_arquivamento"), FArquivamentosNovos},
+        {QStringLiteral("barra_Omie"), !WP_RETORNO_OMIE.isEmpty()},
+        {QStringLiteral("barra_speds"), FValidacoesSpedsNovas},
+    };
+    for (QAction *a : m_pmTarefas->actions())
+        a->setProperty("pendente", pendente.value(a->objectName(), false));
+}
+
+void TVigiaTarefas::atualizaDica()
+{
+    if (!m_botao)
+        return;
+    m_botao->setToolTip(m_desatualizadoDesde.isValid()
+                            ? kDica + QStringLiteral(" (desatualizadas desde ") +
+                                  m_desatualizadoDesde.toString(QStringLiteral("hh:mm")) + QLatin1Char(')')
+                            : kDica);
+}
+
+void TVigiaTarefas::tmTarefaWebTimer()
+{
+    if (FExecutaTarefaWeb > 0) {
+        --FExecutaTarefaWeb;
+        return;
+    }
+    bool tem = false;
+    pergunta("getTarefasWeb", tem, m_fontes.getTarefasWeb);
+    FExecutaTarefaWeb = kCicloHora;
+}
+
+void TVigiaTarefas::tmNovaVersaoTimer()
+{
+    if (FExecutaNovaVersao > 0) {
+        --FExecutaNovaVersao;
+    } else {
+        bool tem = false;
+        if (pergunta("GetTemNovaVersao", tem, m_fontes.GetTemNovaVersao)) {
+            FPiscaNovaVersao = tem ? 300 : 0;
+            if (tem && m_novaVersao)
+                m_novaVersao->setToolTip(
+                    TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Nova versão disponível do #SISTEMAAC#.")));
+        }
+        FExecutaNovaVersao = kCicloHora;
+    }
+    QString imagem = kNovaVersao;
+    if (FPiscaNovaVersao >= 1) {
+        imagem = m_imagemNovaVersao == kNovaVersao ? kNovaVersaoAlerta : kNovaVersao;
+        --FPiscaNovaVersao;
+    }
+    if (imagem != m_imagemNovaVersao) {
+        m_imagemNovaVersao = imagem;
+        if (m_novaVersao) {
+            m_novaVersao->setProperty("imagem", imagem);
+            m_novaVersao->setIcon(icone(imagem));
+        }
+    }
+}
+
+void TVigiaTarefas::barra_novaversaoClick()
+{
+    avisaTemporizador();
+    bool tem = false;
+    if (pergunta("GetTemNovaVersao", tem, m_fontes.GetTemNovaVersao) && tem)
+        MessageDlgZYRGlobal(QStringLiteral("Existe uma nova versão disponível no sistema #SISTEMA#."), mtInformation,
+                            {mbOK});
+}
+
+void TVigiaTarefas::barra_versaoClick()
+{
+    avisaTemporizador();
+    TResourceCountZYR::Increment(m_janela, 20, 0);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(TProgramFolder::file(QStringLiteral("ajuda/index.html"))));
+}
+
+void TVigiaTarefas::timerPushMortoTimer()
+{
+    if (auto *t = m_janela->findChild<QTimer *>(QStringLiteral("timerPushMorto"), Qt::FindDirectChildrenOnly))
+        t->setInterval(1800000);
+    getPushMorto();
+}
+
+void TVigiaTarefas::getPushMorto()
+{
+    QString mensagem;
+    if (!pergunta("getPushMessage", mensagem, m_fontes.getPushMessage))
+        return;
+    m_mensagemPush = mensagem;
+    m_alertaPush = !mensagem.isEmpty();
+    const QString produto = TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMAAC#"));
+    if (m_alertaPush)
+        m_animacaoBandeja->start();
+    else
+        m_animacaoBandeja->stop();
+    m_quadroBandeja = 0;
+    if (!m_bandeja || !QSystemTrayIcon::isSystemTrayAvailable())
+        return; // a desktop without a tray: the state above is all there is
+    m_bandeja->setIcon(QApplication::windowIcon());
+    m_bandeja->setToolTip(m_alertaPush ? produto + QStringLiteral(" - Alerta") : produto);
+    m_bandeja->setVisible(m_alertaPush);
+    if (m_alertaPush && m_bandeja->supportsMessages())
+        m_bandeja->showMessage(TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMA#")), mensagem,
+                               QSystemTrayIcon::Warning, 1800000);
+}
+
+void TVigiaTarefas::animaBandeja()
+{
+    m_quadroBandeja = (m_quadroBandeja + 1) % 2;
+    if (m_bandeja && QSystemTrayIcon::isSystemTrayAvailable())
+        m_bandeja->setIcon(m_quadroBandeja ? icone(kVermelha) : QApplication::windowIcon());
+}
+
+void TVigiaTarefas::avisaTemporizador()
+{
+    if (!ehServicoKelmo() && WP_TEMPORIZADOR)
+        WP_TEMPORIZADOR->SetAction(m_janela);
+}
+
+void TVigiaTarefas::registraUso(int recurso)
+{
+    TResourceCountZYR::Increment(m_janela, recurso, 0);
+}
+
+void TVigiaTarefas::VerificaNotificacoesTirso()
+{
+    mostraSe("barra_TirsoSocial_Importacao", true);
+    mostraSe("barra_Tirso", true);
+    mostraSe("barra_TirsoSocial_Erros", visivel("barra_Tirso"));
+    QMenuBar *menu = m_janela->menuBar();
+    if (const QAction *importacao = caminho(menu, {QStringLiteral("&Integrações"), QStringLiteral("&Importações"),
+                                                   QStringLiteral("Tirso Social...")}))
+        for (const char *nome : {"barra_TirsoSocial_Importacao", "barra_Tirso"})
+            if (QAction *a = entrada(QLatin1String(nome)))
+                a->setEnabled(importacao->isEnabled());
+    if (const QAction *erros =
+            caminho(menu, {QStringLiteral("Consultas"), QStringLiteral("Tirso Social"), QStringLiteral("Erros")}))
+        for (const char *nome : {"barra_Tirso", "barra_TirsoSocial_Erros"})
+            if (QAction *a = entrada(QLatin1String(nome)))
+                a->setEnabled(erros->isEnabled());
+}
+
+void TVigiaTarefas::getPainelTarefas()
+{
+    if (SessaoAutomatica())
+        return;
+    if (!(WP_PERSONALIZACAO_CODIGO > 80000 || WP_CODIGOUSUARIOINTRANET <= 80000))
+        return;
+    try {
+        QVariant onde;
+        {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQLParams(QString::fromUtf8(Sql::Notificacoes::PainelTarefas), {WP_CODIGOUSUARIO});
+            if (mgr->IsEmpty())
+                return;
+            onde = mgr->FN(QStringLiteral("BDONDEABRIRPAINEL")).Value();
+        }
+        if (onde.isNull())
+            return;
+        const int valor = onde.toInt();
+        if (!(valor == 1 || (valor == 0 && WP_SISTEMA == tsTarefas)))
+            return;
+        TListaPrivilegios privilegios;
+        privilegios.Carrega(TUsuarioMGR::Privilegios(WP_CODIGOUSUARIO));
+        if (TUsuarioMGR::GrupoMaster(WP_CODIGOUSUARIO) ||
+            privilegios.CasaChave(TListaPrivilegios::ChavePrivilegio(QStringLiteral("frPainelTarefas_")).toUpper()))
+            TPackagesUtil::CarregaForm(QStringLiteral("TfrPainelTarefas"), m_janela);
+    } catch (const std::exception &e) {
+        qCWarning(lcNotificacoes) << "Painel de tarefas:" << e.what();
+    }
+}
+
+int TVigiaTarefas::ReferenciaDepreciacao(const QDate &hoje)
+{
+    const QDate anterior = hoje.addMonths(-1);
+    return anterior.year() * 100 + anterior.month();
+}
+
+void TVigiaTarefas::getAvisoDepreciacaoAutomatica()
+{
+    if (WP_CODIGOUSUARIO == 0 || SessaoAutomatica())
+        return;
+    try {
+        const QDate hoje = QDate::fromString(WP_DATA_ATUAL, QStringLiteral("dd/MM/yyyy")).isValid()
+                               ? QDate::fromString(WP_DATA_ATUAL, QStringLiteral("dd/MM/yyyy"))
+                               : TKelmoClock::today();
+        const Sql::Bound consulta =
+            Sql::Notificacoes::DepreciacaoAutomatica(WP_SISTEMA == tsPelso, ReferenciaDepreciacao(hoje), hoje.day());
+        bool faltante = false;
+        {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQLParams(consulta.sql, consulta.params);
+            faltante = !mgr->IsEmpty();
+        }
+        if (faltante &&
+            MessageDlgZYRGlobal(QStringLiteral("Não foi feito o processo de depreciação automática! Ocorreu alguma "
+                                               "situação no Servidor ZYR que impossibilitou a execução do processo. "
+                                               "Deverá ser feito manualmente a contabilização da depreciação."),
+                                mtInformation, {mbOK, mbYes},
+                                {QStringLiteral("Ok"), QStringLiteral("Conferir empresas")}) == mrYes)
+            clicaEntrada(QStringLiteral("barra_depreciacao"));
+    } catch (const std::exception &e) {
+        // The module load goes on.
+        qCWarning(lcNotificacoes) << "Aviso de depreciação automática:" << e.what();
+    }
+}
+
+void TVigiaTarefas::AbreEscalaFeriasTirso()
+{
+    TPackagesUtil::CarregaForm(QStringLiteral("TfrProcessoExportacaoTirsoEscala"), m_janela);
+    FPiscaTarefa = 0;
+}
+
+void TVigiaTarefas::clicaEntrada(const QString &nome)
+{
+    const auto abre = [this](const char *classe) { TPackagesUtil::CarregaForm(QLatin1String(classe), m_janela); };
+    const auto abreComParametros = [this](const char *classe, const QList<QObject *> &parametros) {
+        TPackagesUtil::CarregaFormParamsObj(QLatin1String(classe), m_janela, parametros);
+    };
+    const auto flag = [&](bool &campo, const char *classe) {
+        registraUso();
+        abre(classe);
+        FPiscaTarefa = 0;
+        campo = false;
+    };
+
+    if (nome == u"barra_TarefasUsuarioTreeView") {
+        registraUso();
+        abre("TfrTarefasUsuarioTreeView");
+        FPiscaTarefa = 0;
+    } else if (nome == u"barra_paineltarefas") {
+        abre("TfrPainelTarefas");
+        FPiscaTarefa = 0;
+    } else if (nome == u"barra_unara") {
+        registraUso();
+        abre("TfrFiltroImportacaoUnara");
+        FPiscaTarefa = 0;
+        FNotasUnara = QStringLiteral("0");
+        MontaEmpresasUnara();
+    } else if (nome == u"barra_UnaraDirect") {
+        registraUso();
+        abre("TfrFiltroAmbienteConferenciaUnaraDirect");
+        FPiscaTarefa = 0;
+        FNotasUnaraDirect = QStringLiteral("0");
+    } else if (nome == u"barra_TirsoSocial_Importacao") {
+        flag(FArquivosImpTirso, "TfrProcessoImportacaoTirso");
+    } else if (nome == u"barra_Tirso") {
+        registraUso();
+        bool erro = false;
+        pergunta("GetPreviaRescTirsoErro", erro, m_fontes.GetPreviaRescTirsoErro);
+        if (erro)
+            abre("TfrConsultaPrevRescInconsistencia");
+        else if (!SessaoAutomatica())
+            MessageDlgZYRGlobal(QStringLiteral("Não há prévias de rescisão a serem processadas manualmente!"),
+                                mtInformation, {mbOK});
+        FPiscaTarefa = 0;
+        FPreviaRescTirso = false;
+    } else if (nome == u"barra_TirsoSocial_Erros") {
+        registraUso();
+        abre("TfrConsultaLogTIRSOSocial");
+        FPiscaTarefaErro = 0;
+        FArquivosTirsoErros = false;
+    } else if (nome == u"barra_buscaPush") {
+        registraUso();
+        abre("TfrFiltroImportacaoPushIncons");
+        FNotasErro = 0;
+    } else if (nome == u"barra_DWQ") {
+        flag(FExtratosDWQ, "TfrFiltroImportacaoExtratoBancarioDWQNotificacoes");
+    } else if (nome == u"barra_eSocial") {
+        flag(FEventoseSocial, "TfrAmbienteTransmissaoeSocial");
+    } else if (nome == u"barra_participantes") {
+        registraUso();
+        if (AbrirTelaStatus)
+            AbrirTelaStatus();
+    } else if (nome == u"barra_tarefasAutomaticas") {
+        registraUso();
+        abreComParametros("TfrAmbienteTarefasAutomaticas", {});
+        FPiscaTarefa = 0;
+        FTarefasAutomaticas = false;
+    } else if (nome == u"barra_depreciacao") {
+        flag(FDepreciacaoAutomatica, "TfrConsultaInconDepAuto");
+    } else if (nome == u"barra_cartaocredito") {
+        flag(FExtratosCartaoCredito, "TfrFiltroImportacaoCartaoNotificacao");
+    } else if (nome == u"barra_ambienteQuilda") {
+        registraUso();
+        QObject somenteErros;
+        somenteErros.setObjectName(QStringLiteral("somenteErros"));
+        somenteErros.setProperty("valor", true);
+        QObject filtro;
+        const bool financeiro = WP_SISTEMA == tsFinanceiro;
+        filtro.setObjectName(financeiro ? QStringLiteral("TFiltroQuildaFin") : QStringLiteral("TFiltroQuilda"));
+        if (!financeiro)
+            filtro.setProperty("modulo", int(WP_SISTEMA));
+        abreComParametros(financeiro ? "TfrAmbienteQuildaFin" : "TfrAmbienteQuilda", {&somenteErros, &filtro});
+        FPiscaTarefa = 0;
+        FProcessosQuilda = false;
+    } else if (nome == u"barra_statusPush") {
+        registraUso();
+        abre("TfrConsultaProcessoPush");
+        if (FProcessoPush > 0)
+            FPiscaTarefaPush = 0;
+        FProcessoPush = 0;
+    } else if (nome == u"barra_dashboard") {
+        flag(FDashboard, "TfrConsultaImpostosEnvioDashboardFiscal");
+    } else if (nome == u"barra_Computadorescomconfiguraoregionalincorreta1") {
+        registraUso();
+        MessageDlgZYRGlobal(QStringLiteral("Os seguintes computadores/usuários estão com as configurações regionais "
+                                           "incorretas:\n") +
+                                FPendenciasConfigRegionais +
+                                QStringLiteral("\nPeça para o seu TI verificar as configurações, pois as configurações "
+                                               "incorretas poderão gerar valores errados em relatórios e integrações."),
+                            mtInformation, {mbOK});
+    } else if (nome == u"barra_CertificadosVencidos") {
+        abre("TfrConsultaCadCertificado");
+    } else if (nome == u"barra_DCTFWeb") {
+        abre("TfrPainelESocial");
+    } else if (nome == u"barra_EmailFinanceiroVencendo") {
+        QObject vazio;
+        abreComParametros("TfrEnvioDocEmailTreeview", {&vazio});
+    } else if (nome == u"barra_AuditorFolha") {
+        abreComParametros("TfrFiltroAuditorFolha", {nullptr});
+        FPiscaTarefa = 0;
+    } else if (nome == u"barra_parcelatributos") {
+        abreComParametros("TfrFiltroImpostosParcelados", {entrada(nome)});
+    } else if (nome == u"barra_reinf") {
+        flag(FEvtReinf, "TfrAmbienteTransmissaoeSocial");
+    } else if (nome == u"barra_AtendimentoWEB") {
+        abre("TfrAtendimentoWeb");
+        FPiscaTarefa = 0;
+        FAtendimentoWeb = false;
+    } else if (nome == u"barra_arquivamento") {
+        QObject texto;
+        texto.setProperty("texto", QString());
+        abreComParametros("TfrConsultaTreeViewArquivamentoContabil", {m_janela, &texto});
+        FArquivamentosNovos = false;
+    } else if (nome == u"barra_Omie") {
+        if (!WP_RETORNO_OMIE.isEmpty()) {
+            QObject texto;
+            texto.setProperty("texto", WP_RETORNO_OMIE);
+            abreComParametros("TfrImportacaoOmie", {&texto});
+            FPiscaTarefa = 0;
+            if (WP_RETORNO_OMIE.startsWith(QLatin1Char('0')))
+                WP_RETORNO_OMIE.clear();
+        }
+    } else if (nome == u"barra_speds") {
+        abre("TfrProcessoValidacaoSpeds");
+        FValidacoesSpedsNovas = false;
+    }
+    marcaPendentes();
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "fontesnotificacao.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class TGestorDeNotificacoes;
+
+// One entry of the notifications drop-down.
+struct TEntradaTarefa
+{
+    const char *nome;
+    const char *legenda;
+};
+
+// The notifications drop-down (pmTarefas) and its button: polls the sources on the main window's
+// timers, shows and hides the entries, keeps the pending flags, blinks the button, opens the
+// screens behind the entries, and watches the push service from the tray icon. Ticks are public
+// so that tests drive them.
+class TVigiaTarefas : public QObject
+{
+    Q_OBJECT
+public:
+    // The controls are the main window's (barra_notificacao with pmTarefas, barra_novaversao,
+    // barra_versao, tiKelmo); missing ones are skipped.
+    TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes = TFontesNotificacao::Padrao());
+    ~TVigiaTarefas() override;
+
+    // The entries in menu order: the first two are always shown.
+    static const QList<TEntradaTarefa> &Entradas();
+
+    // The module host keeps the poll counters (a switch resets them); without it the poller's own.
+    void ligaContadores(int *tarefaUsuario, int *cartaoCredito);
+    int &FExecutaTarefaUsuario() { return *m_execTarefaUsuario; }
+    int &FExecutaCartaoCredito() { return *m_execCartaoCredito; }
+    void setGestor(TGestorDeNotificacoes *gestor);
+    // The push program's status screen (the module host's menu group opens it).
+    std::function<void()> AbrirTelaStatus;
+
+    // Pending state.
+    bool FTarefasUsuario = false;
+    bool FArquivosImpTirso = false;
+    bool FPreviaRescTirso = false;
+    bool FArquivosTirsoErros = false;
+    bool FDepreciacaoAutomatica = false;
+    bool FEventoseSocial = false;
+    QString FNotasUnara = QStringLiteral("0");
+    QString FNotasUnaraDirect = QStringLiteral("0");
+    int FQtdCertificadosVencidos = 0;
+    bool FTemDCTFWebNaoIntegrada = false;
+    bool FAuditorFolha = false;
+    bool FParcelasTributosAtrasadas = false;
+    bool FTarefasAutomaticas = false;
+    bool FProcessosQuilda = false;
+    bool FDashboard = false;
+    bool FEmailFinanceiroVencendo = false;
+    bool FOmieLancProntos = false;
+    bool FExtratosCartaoCredito = false;
+    bool FExtratosDWQ = false;
+    int FProcessoPush = 0;
+    int FParticipantesErro = 0;
+    int FNotasErro = 0;
+    bool FArquivamentosNovos = false;
+    bool FValidacoesSpedsNovas = false;
+    bool FEvtReinf = false;
+    QString FPendenciasConfigRegionais;
+    bool FAtendimentoWeb = false;
+
+    int FExecutaTarefaWeb = 18000;
+    int FExecutaNovaVersao = 18000;
+    QDateTime FContDoisMinutos;
+    int FPiscaTarefa = 0;
+    int FPiscaTarefaErro = 0;
+    int FPiscaTarefaPush = 0;
+    int FPiscaPendenciaConfigRegional = 0;
+    int FPiscaNovaVersao = 0;
+
+    // Session start: every entry but the first two hidden, the counters at 2, 4 and 6.
+    void IniciaSessao();
+
+    void tmTarefaTimer();
+    void tmTarefaWebTimer();
+    void tmNovaVersaoTimer();
+    void timerPushMortoTimer();
+    // The push watch: the tray icon shows the server's message while the service is stopped.
+    void getPushMorto();
+
+    void MontaEmpresasUnara();
+    // The button's picture for the blink counters and the pending flags (one step of the blink).
+    void AtualizaImagemBotao();
+    // Anything the button counts as pending.
+    bool TemPendencia() const;
+
+    // Payroll loaded: the Tirso entries, enabled as the module's menu allows.
+    void VerificaNotificacoesTirso();
+    void getPainelTarefas();
+    void getAvisoDepreciacaoAutomatica();
+    void AbreEscalaFeriasTirso();
+
+    // The click of an entry, by its name.
+    void clicaEntrada(const QString &nome);
+    void barra_novaversaoClick();
+    void barra_versaoClick();
+
+    // Since when the drop-down's data is stale (a source failed); invalid when it is fresh.
+    QDateTime desatualizadoDesde() const { return m_desatualizadoDesde; }
+    // The push watch's state, also where the desktop has no tray.
+    bool alertaPush() const { return m_alertaPush; }
+    QString mensagemPush() const { return m_mensagemPush; }
+
+    QAction *entrada(const QString &nome) const;
+
+    // The month before today as yyyymm (January gives December of the year before).
+    static int ReferenciaDepreciacao(const QDate &hoje);
+    // A count text of the Unara sources made safe: digits only, "0" for anything else.
+    static QString ContagemSegura(const QString &texto);
+
+private:
+    void pollPrincipal();
+    void pollExtratos();
+    void pollDoisMinutos();
+    void pollParametrosServidor();
+    void pollConfigRegional();
+    bool visivel(const char *nome) const;
+    void mostraSe(const char *nome, bool visivel);
+    void marcaPendentes();
+    void atualizaDica();
+    void mostraImagem(const QString &nome);
+    QIcon icone(const QString &nome);
+    void registraUso(int recurso = 19);
+    void avisaTemporizador();
+    void animaBandeja();
+    // Runs one source; a failure is logged, leaves the flag as it was and marks the data stale.
+    template <typename T, typename F> bool pergunta(const char *fonte, T &destino, const F &f);
+
+    QMainWindow *m_janela;
+    TFontesNotificacao m_fontes;
+    QPointer<QMenu> m_pmTarefas;
+    QPointer<QToolButton> m_botao;
+    QPointer<QToolButton> m_novaVersao;
+    QPointer<QSystemTrayIcon> m_bandeja;
+    QTimer *m_animacaoBandeja = nullptr;
+    int m_quadroBandeja = 0;
+    QPointer<TGestorDeNotificacoes> m_gestor;
+    int m_contadorProprio = 0;
+    int m_cartaoProprio = 0;
+    int *m_execTarefaUsuario = &m_contadorProprio;
+    int *m_execCartaoCredito = &m_cartaoProprio;
+    QString m_imagem;
+    QString m_imagemNovaVersao;
+    QHash<QString, QIcon> m_icones;
+    QDateTime m_desatualizadoDesde;
+    bool m_falhouNoTick = false;
+    bool m_repetePrincipal = false;
+    bool m_repeteExtratos = false;
+    bool m_repeteParametros = false;
+    bool m_alertaPush = false;
+    QString m_mensagemPush;
+};

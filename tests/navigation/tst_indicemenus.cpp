@@ -1,0 +1,93 @@
+// The in-memory index against the two statements on the engine, over a generated menu: the same
+// rows in the same order, the same filter rows and counts, the same pages.
+#include "corpusmenus.h"
+#include "testdatabase.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+class TstIndiceMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_db.isValid());
+        m_corpus = CorpusMenus::gera(20261216, 1500);
+        CorpusMenus::grava(m_corpus);
+        m_indice.CarregaSeMudou();
+    }
+
+    void mesmasRespostas_data()
+    {
+        QTest::addColumn<int>("codSis");
+        QTest::addColumn<bool>("apenas");
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("all modules") << -1 << false << false;
+        QTest::newRow("all modules, staff and in-house installation") << -1 << false << true;
+        QTest::newRow("all modules without the shell's") << -1 << true << false;
+        QTest::newRow("the shell's own") << 0 << false << false;
+        QTest::newRow("code 1 (double-click on Padrão)") << 1 << false << false;
+        QTest::newRow("payroll with the shell's") << 2 << false << false;
+        QTest::newRow("payroll alone") << 2 << true << true;
+        QTest::newRow("accounting alone") << 4 << true << false;
+        QTest::newRow("SST with the shell's") << 19 << false << false;
+        QTest::newRow("a code missing from TSISTEMA") << 12 << false << false;
+    }
+    void mesmasRespostas()
+    {
+        QFETCH(int, codSis);
+        QFETCH(bool, apenas);
+        QFETCH(bool, staff);
+        TBuscaBanco banco;
+        const QList<QPair<int, int>> repositorio = banco.Repositorio();
+        QVERIFY(m_indice.Repositorio() == repositorio);
+        int comLinhas = 0;
+        for (const QString &texto : CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60)) {
+            const Sql::Busca::Filtro f{texto, codSis, apenas, staff, staff};
+            const TResultadoBusca esperado = banco.Busca(f);
+            const TResultadoBusca obtido = m_indice.Busca(f);
+            QVERIFY2(obtido.filtros == esperado.filtros, qPrintable(QStringLiteral("filtros de [%1]").arg(texto)));
+            QCOMPARE(obtido.menus.size(), esperado.menus.size());
+            for (qsizetype i = 0; i < esperado.menus.size(); ++i)
+                QVERIFY2(obtido.menus[i] == esperado.menus[i],
+                         qPrintable(QStringLiteral("[%1] linha %2: %3 | %4 em vez de %5 | %6")
+                                        .arg(texto)
+                                        .arg(i)
+                                        .arg(obtido.menus[i].item, obtido.menus[i].dir, esperado.menus[i].item,
+                                             esperado.menus[i].dir)));
+            // Pages read the repository the same way from either source.
+            for (qsizetype p = 0; p < esperado.menus.size(); p += Busca::LinhasPorPagina) {
+                const auto a = Busca::Pagina(esperado.menus.mid(p, Busca::LinhasPorPagina), repositorio, {});
+                const auto b = Busca::Pagina(obtido.menus.mid(p, Busca::LinhasPorPagina), m_indice.Repositorio(), {});
+                for (qsizetype i = 0; i < a.size(); ++i)
+                    QCOMPARE(b[i].chaveZYR, a[i].chaveZYR);
+            }
+            comLinhas += esperado.menus.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(comLinhas > 10); // the texts do find rows
+    }
+
+    // A change to the tables reaches the index at the next opening.
+    void recarregaQuandoMuda()
+    {
+        TSQLMGR q;
+        q.ComandoSQL(QStringLiteral("update tmenu set bdmenuitem = 'Zebra nova', bdcodsis = 4, bdtag = 0, bdmenuname = 'SRZEBRA_X' where bdcodmenu = "
+                                    "(select min(bdcodmenu) from tmenu)"),
+                     true);
+        const Sql::Busca::Filtro f{QStringLiteral("zebra"), -1, false, true, true};
+        QVERIFY(m_indice.Busca(f).menus.isEmpty());
+        m_indice.CarregaSeMudou();
+        QCOMPARE(m_indice.Busca(f).menus.size(), 1);
+    }
+
+private:
+    TestDatabase m_db;
+    CorpusMenus::Corpus m_corpus;
+    TIndiceMenus m_indice;
+};
+
+QTEST_MAIN(TstIndiceMenus)
+#include "tst_indicemenus.moc"

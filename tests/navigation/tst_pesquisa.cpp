@@ -1,0 +1,446 @@
+// The screen search: its two statements and the in-memory index over one small office menu, the
+// popup's filter states, keys, pages and the opening of a screen.
+#include "classregistry.h"
+#include "dialogos.h"
+#include "initpacotes.h"
+#include "modules/classeskelmo.h"
+#include "navigation/selecionamenu.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// A small office menu with one row for each rule the statements apply.
+const char *const kMenu[][5] = {
+    // caption, path, component name, system code ("" = null), tag
+    {"Cadastro de Empresas", "Cadastros\\Empresas", "RHCADEMPRESA_TEMPRESAS__CAD", "2", "0"},
+    {"Empresa Ativa", "Cadastros", "RHEMPRESAATIVA_X", "2", "0"},
+    {"Recibo Simplificado", "Relatórios", "NSRECIBO_X", "2", "0"},
+    {"Balancete", "Relatórios\\Contábeis", "SRBALANCETE_VMLV__REL", "4", "0"},
+    {"Plano de Contas", "Cadastros", "SRPLANOCONTAS_X", "4", "0"},
+    {"Lançamentos", "Movimentos", "SRLANCAMENTOS_X", "4", "0"},
+    {"Relatório de &Receitas...", "Relatórios\\Gerador", "mmGerador_Rel_Aut_501", "4", "0"},
+    {"Relatório de Despesas", "Relatórios\\Gerador", "mmGerador_Rel_Aut_502", "4", "0"},
+    {"Livro D'Água", "Livros Fiscais", "EFLIVRODAGUA_X", "3", "0"},
+    {"Configurações", "Sistema", "frConfigSistemas_X", "", "0"},
+    {"Ferramentas internas", "Sistema", "frInterno_X", "", "-799"},
+    {"Ferramenta do cliente", "Sistema", "frCliente_X", "", "-1"},
+    {"Exames Ocupacionais", "Saúde", "SSTEXAMES_X", "19", "0"},
+};
+
+void preencheMenu()
+{
+    TSQLMGR q;
+    q.ComandoSQL(QStringLiteral("delete from tmenu"), true);
+    q.ComandoSQL(QStringLiteral("delete from tsistema"), true);
+    q.ComandoSQL(QStringLiteral("delete from trepositorio"), true);
+    const QList<std::tuple<int, QString, int>> sistemas{
+        {2, QStringLiteral("Folha"), 1}, {3, QStringLiteral("Fiscal"), 3}, {4, QStringLiteral("Contábil"), 4},
+        {19, QStringLiteral("SST"), 9}};
+    for (const auto &[cod, nome, ordem] : sistemas)
+        q.ComandoSQLParams(QStringLiteral("insert into tsistema (bdcodsis, bddescsis, bdordemzyr) values (?, ?, ?)"),
+                           {cod, nome, ordem}, true);
+    for (const auto &l : kMenu)
+        q.ComandoSQLParams(
+            QStringLiteral("insert into tmenu (bdmenuitem, bdmenudir, bdmenuname, bdcodsis, bdtag) values (?,?,?,?,?)"),
+            {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]), QString::fromUtf8(l[2]),
+             *l[3] ? QVariant(QString::fromLatin1(l[3]).toInt()) : QVariant(QMetaType::fromType<int>()),
+             QString::fromLatin1(l[4]).toInt()},
+            true);
+    // The repository lists 502 before 501: within one page the cursor never goes back.
+    q.ComandoSQL(QStringLiteral("insert into trepositorio (bdcodrep, bdchavezyr, bdcodsis, bdnomerep) values "
+                                "(502, 0, 4, 'Despesas')"),
+                 true);
+    q.ComandoSQL(QStringLiteral("insert into trepositorio (bdcodrep, bdchavezyr, bdcodsis, bdnomerep) values "
+                                "(501, 77, 4, 'Receitas')"),
+                 true);
+}
+
+QStringList nomes(const QList<TLinhaMenu> &menus)
+{
+    QStringList l;
+    for (const TLinhaMenu &m : menus)
+        l << m.name;
+    return l;
+}
+
+QStringList filtros(const QList<TLinhaFiltro> &lista)
+{
+    QStringList l;
+    for (const TLinhaFiltro &f : lista)
+        l << QStringLiteral("%1:%2").arg(f.modulo).arg(f.total);
+    return l;
+}
+
+QStringList linhas(const QListWidget *lista, int papel = Qt::DisplayRole)
+{
+    QStringList l;
+    for (int i = 0; i < lista->count(); ++i)
+        l << lista->item(i)->data(papel).toString();
+    return l;
+}
+
+// A screen class of the fixture: records what opened and with which parameters.
+class TelaTeste : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    inline static QStringList abertas;
+    inline static QStringList parametros;
+    Q_INVOKABLE void SetListaObj(const QObjectList &lista)
+    {
+        for (const QObject *o : lista)
+            parametros = o->property("Strings").toStringList();
+    }
+};
+
+void registraTela(const QString &classe)
+{
+    TClassesKelmoBase::RegisterClass({classe, QString(), [classe](QObject *owner) -> QObject * {
+                                          TelaTeste::abertas << classe;
+                                          auto *w = new TelaTeste(qobject_cast<QWidget *>(owner));
+                                          w->setAttribute(Qt::WA_DeleteOnClose);
+                                          return w;
+                                      }, {}});
+}
+
+// Types as the keyboard does, letters outside ASCII included.
+void digita(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A double click through the window, where the platform's clicks arrive.
+void duploClique(QWidget *w, QPoint p)
+{
+    QWindow *janela = w->window()->windowHandle();
+    const QPoint naJanela = w->mapTo(w->window(), p);
+    QTest::mouseClick(janela, Qt::LeftButton, {}, naJanela);
+    QTest::mouseDClick(janela, Qt::LeftButton, {}, naJanela);
+}
+
+} // namespace
+
+class TstPesquisa : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TDialogService::setScripted(true);
+        QVERIFY(m_db.isValid());
+        preencheMenu();
+        TMenuGroup::setFonteUsuario({[] { return m_privilegios; }, [] { return false; }});
+        registraTela(QStringLiteral("TfrCADEMPRESA"));
+        registraTela(QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
+        TPackages::setMostraForm([](QWidget *w) { w->show(); });
+    }
+    void cleanupTestCase()
+    {
+        TMenuGroup::setFonteUsuario({});
+        TPackages::setMostraForm(nullptr);
+    }
+    void init()
+    {
+        WP_CODIGOUSUARIOINTRANET = 0;
+        WP_PERSONALIZACAO_CODIGO = 1207;
+        WP_SISTEMA = tsMalvo;
+        TelaTeste::abertas.clear();
+        TelaTeste::parametros.clear();
+    }
+
+    // Both statements and the index, for each rule of the text and module clauses.
+    void statements_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("codSis");
+        QTest::addColumn<bool>("apenas");
+        QTest::addColumn<bool>("intranet");
+        QTest::addColumn<bool>("personalizacao");
+        QTest::addColumn<QStringList>("resultado");
+        QTest::addColumn<QStringList>("contagens");
+
+        const QStringList todos{"Padrão:3", "Folha:3", "Fiscal:1", "Contábil:5", "SST:1"};
+        QTest::newRow("empty text, all modules: NS and tagged rows counted, not listed")
+            << "" << -1 << false << false << false
+            << QStringList{"SRBALANCETE_VMLV__REL", "RHCADEMPRESA_TEMPRESAS__CAD", "frConfigSistemas_X",
+                           "RHEMPRESAATIVA_X", "SSTEXAMES_X", "SRLANCAMENTOS_X", "EFLIVRODAGUA_X", "SRPLANOCONTAS_X",
+                           "mmGerador_Rel_Aut_501", "mmGerador_Rel_Aut_502"}
+            << todos;
+        QTest::newRow("blank text is no text") << "   " << -1 << false << false << false
+                                               << QStringList{"SRBALANCETE_VMLV__REL", "RHCADEMPRESA_TEMPRESAS__CAD",
+                                                              "frConfigSistemas_X", "RHEMPRESAATIVA_X", "SSTEXAMES_X",
+                                                              "SRLANCAMENTOS_X", "EFLIVRODAGUA_X", "SRPLANOCONTAS_X",
+                                                              "mmGerador_Rel_Aut_501", "mmGerador_Rel_Aut_502"}
+                                               << todos;
+        QTest::newRow("staff session and in-house installation see the tagged rows")
+            << "ferramenta" << -1 << false << true << true << QStringList{"frCliente_X", "frInterno_X"}
+            << QStringList{"Padrão:2"};
+        QTest::newRow("staff session only: installation-tagged row stays hidden")
+            << "ferramenta" << -1 << false << true << false << QStringList{"frInterno_X"} << QStringList{"Padrão:2"};
+        QTest::newRow("in-house installation only") << "ferramenta" << -1 << false << false << true
+                                                    << QStringList{"frCliente_X"} << QStringList{"Padrão:2"};
+        QTest::newRow("quote doubled, search runs") << "d'água" << -1 << false << false << false
+                                                   << QStringList{"EFLIVRODAGUA_X"} << QStringList{"Fiscal:1"};
+        QTest::newRow("word start matches") << "contas" << -1 << false << false << false
+                                            << QStringList{"SRPLANOCONTAS_X"} << QStringList{"Contábil:1"};
+        QTest::newRow("inside a word does not") << "ancete" << -1 << false << false << false << QStringList{}
+                                                << QStringList{};
+        QTest::newRow("path matches anywhere") << "ábeis" << -1 << false << false << false
+                                               << QStringList{"SRBALANCETE_VMLV__REL"} << QStringList{"Contábil:1"};
+        QTest::newRow("accents count") << "lanc" << -1 << false << false << false << QStringList{}
+                                       << QStringList{};
+        QTest::newRow("case does not") << "LANÇ" << -1 << false << false << false
+                                       << QStringList{"SRLANCAMENTOS_X"} << QStringList{"Contábil:1"};
+        QTest::newRow("two words together, in order") << "de contas" << -1 << false << false << false
+                                                      << QStringList{"SRPLANOCONTAS_X"} << QStringList{"Contábil:1"};
+        QTest::newRow("two words in the other order") << "contas de" << -1 << false << false << false
+                                                      << QStringList{} << QStringList{};
+        QTest::newRow("trailing blank kept") << "empresa " << -1 << false << false << false
+                                             << QStringList{"RHEMPRESAATIVA_X"} << QStringList{"Folha:1"};
+        QTest::newRow("without it") << "empresa" << -1 << false << false << false
+                                    << QStringList{"RHCADEMPRESA_TEMPRESAS__CAD", "RHEMPRESAATIVA_X"}
+                                    << QStringList{"Folha:2"};
+        QTest::newRow("% and _ are plain characters") << "%" << -1 << false << false << false << QStringList{}
+                                                      << QStringList{};
+        QTest::newRow("a module with the shell's entries")
+            << "" << 4 << false << false << false
+            << QStringList{"SRBALANCETE_VMLV__REL", "frConfigSistemas_X", "SRLANCAMENTOS_X", "SRPLANOCONTAS_X",
+                           "mmGerador_Rel_Aut_501", "mmGerador_Rel_Aut_502"}
+            << QStringList{"voltar:-1", "Padrão:3", "Contábil:5"};
+        QTest::newRow("a module alone") << "re" << 4 << true << false << false
+                                        << QStringList{"SRBALANCETE_VMLV__REL", "mmGerador_Rel_Aut_501",
+                                                       "mmGerador_Rel_Aut_502"}
+                                        << QStringList{"voltar:-1", "Contábil:3"};
+        QTest::newRow("payroll: NS rows neither counted nor listed")
+            << "" << 2 << true << false << false << QStringList{"RHCADEMPRESA_TEMPRESAS__CAD", "RHEMPRESAATIVA_X"}
+            << QStringList{"voltar:-1", "Folha:2"};
+        QTest::newRow("the shell's own entries") << "" << 0 << false << false << false
+                                                 << QStringList{"frConfigSistemas_X"}
+                                                 << QStringList{"voltar:-1", "Padrão:3"};
+        QTest::newRow("all modules but not the shell's") << "" << -1 << true << false << false
+                                                         << QStringList{"SRBALANCETE_VMLV__REL",
+                                                                        "RHCADEMPRESA_TEMPRESAS__CAD",
+                                                                        "RHEMPRESAATIVA_X", "SSTEXAMES_X",
+                                                                        "SRLANCAMENTOS_X", "EFLIVRODAGUA_X",
+                                                                        "SRPLANOCONTAS_X", "mmGerador_Rel_Aut_501",
+                                                                        "mmGerador_Rel_Aut_502"}
+                                                         << todos;
+    }
+    void statements()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, codSis);
+        QFETCH(bool, apenas);
+        QFETCH(bool, intranet);
+        QFETCH(bool, personalizacao);
+        QFETCH(QStringList, resultado);
+        QFETCH(QStringList, contagens);
+        const Sql::Busca::Filtro f{texto, codSis, apenas, intranet, personalizacao};
+        TBuscaBanco banco;
+        const TResultadoBusca r = banco.Busca(f);
+        QCOMPARE(nomes(r.menus), resultado);
+        QCOMPARE(filtros(r.filtros), contagens);
+        TIndiceMenus indice;
+        indice.Carrega();
+        const TResultadoBusca ri = indice.Busca(f);
+        QCOMPARE(ri.menus, r.menus);
+        QCOMPARE(ri.filtros, r.filtros);
+    }
+
+    // A page takes report keys from a repository cursor that only moves forward, and enables by
+    // name, name prefix or report code, case ignored.
+    void paginaChavesEPrivilegios()
+    {
+        m_privilegios = {QStringLiteral("rhcadempresa_tempresas__cad"), QStringLiteral("SRPLANOCONTAS_"),
+                         QStringLiteral(" 502 ")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.setFonte(std::make_unique<TBuscaBanco>());
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        digita(popup.edPesquisa(), QStringLiteral("re"));
+        QListWidget *lb = popup.lbPesquisa();
+        QCOMPARE(linhas(lb), (QStringList{"Balancete", "Relatório de &Receitas...", "Relatório de Despesas"}));
+        // 501 is found past 502, which is then behind the cursor and keeps 0.
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelChaveZYR), (QStringList{"0", "77", "0"}));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"false", "false", "true"}));
+
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier); // all modules
+        popup.edPesquisa()->clear();
+        digita(popup.edPesquisa(), QStringLiteral("cadastro"));
+        QCOMPARE(linhas(lb), (QStringList{"Cadastro de Empresas", "Empresa Ativa", "Plano de Contas"}));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"true", "false", "true"}));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelClasse).first(), QStringLiteral("TfrCADEMPRESA"));
+    }
+
+    // On opening: the current module with the shell's entries; then each filter step as keys.
+    void sequenciasDeFiltro_data()
+    {
+        QTest::addColumn<QStringList>("passos");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("opening") << QStringList{} << QStringList{"voltar", "Padrão", "Contábil"};
+        QTest::newRow("Enter on the module: the module alone")
+            << QStringList{"enter:Contábil"} << QStringList{"voltar", "Contábil"};
+        QTest::newRow("and again: stays alone")
+            << QStringList{"enter:Contábil", "enter:Contábil"} << QStringList{"voltar", "Contábil"};
+        QTest::newRow("Ctrl+Z from the module alone: all modules")
+            << QStringList{"enter:Contábil", "ctrl+z"} << QStringList{"Padrão", "Folha", "Fiscal", "Contábil", "SST"};
+        QTest::newRow("Ctrl+Z on opening: all modules")
+            << QStringList{"ctrl+z"} << QStringList{"Padrão", "Folha", "Fiscal", "Contábil", "SST"};
+        QTest::newRow("Ctrl+Z without a voltar row only searches again")
+            << QStringList{"ctrl+z", "ctrl+z"} << QStringList{"Padrão", "Folha", "Fiscal", "Contábil", "SST"};
+        QTest::newRow("then Ctrl+1 picks payroll with the shell's entries")
+            << QStringList{"ctrl+z", "ctrl+1"} << QStringList{"voltar", "Padrão", "Folha"};
+        QTest::newRow("keypad digit too") << QStringList{"ctrl+z", "kp+1"} << QStringList{"voltar", "Padrão", "Folha"};
+        QTest::newRow("Ctrl+digit no row has: nothing")
+            << QStringList{"ctrl+3"} << QStringList{"voltar", "Padrão", "Contábil"};
+        QTest::newRow("Enter on Padrão: the shell's entries (code 0)")
+            << QStringList{"enter:Padrão"} << QStringList{"voltar", "Padrão"};
+        QTest::newRow("double-click on Padrão: code 1, the shell's entries")
+            << QStringList{"dbl:Padrão"} << QStringList{"voltar", "Padrão"};
+        QTest::newRow("double-click on a module looks its code up")
+            << QStringList{"ctrl+z", "dbl:Folha"} << QStringList{"voltar", "Padrão", "Folha"};
+        QTest::newRow("double-click on voltar: all modules")
+            << QStringList{"dbl:voltar"} << QStringList{"Padrão", "Folha", "Fiscal", "Contábil", "SST"};
+    }
+    void sequenciasDeFiltro()
+    {
+        QFETCH(QStringList, passos);
+        QFETCH(QStringList, esperado);
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        QListWidget *lb = popup.lbFiltro();
+        for (const QString &passo : passos) {
+            const QString alvo = passo.section(QLatin1Char(':'), 1);
+            const int linha = linhas(lb).indexOf(alvo);
+            if (passo.startsWith(QLatin1String("enter:"))) {
+                QVERIFY(linha >= 0);
+                lb->setFocus();
+                lb->setCurrentRow(linha);
+                QTest::keyClick(lb, Qt::Key_Return);
+            } else if (passo.startsWith(QLatin1String("dbl:"))) {
+                QVERIFY(linha >= 0);
+                lb->setCurrentRow(linha);
+                const QRect r = lb->visualItemRect(lb->item(linha));
+                duploClique(lb->viewport(), r.center());
+            } else if (passo == QLatin1String("ctrl+z")) {
+                QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier);
+            } else if (passo.startsWith(QLatin1String("ctrl+"))) {
+                QTest::keyClick(popup.edPesquisa(), char('0' + passo.mid(5).toInt()), Qt::ControlModifier);
+            } else if (passo.startsWith(QLatin1String("kp+"))) {
+                QTest::keyClick(popup.edPesquisa(), Qt::Key(Qt::Key_0 + passo.mid(3).toInt()),
+                                Qt::ControlModifier | Qt::KeypadModifier);
+            }
+        }
+        QCOMPARE(linhas(lb), esperado);
+    }
+
+    // The keys of the edit and the result list, and 11 rows a page.
+    void teclasEPaginas()
+    {
+        {
+            TSQLMGR q;
+            for (int i = 0; i < 25; ++i)
+                q.ComandoSQLParams(QStringLiteral("insert into tmenu (bdmenuitem, bdmenudir, bdmenuname, bdcodsis) "
+                                                  "values (?, 'Extras', ?, 4)"),
+                                   {QStringLiteral("Extra %1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("SREXTRA%1_X").arg(i)},
+                                   true);
+        }
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QListWidget *lb = popup.lbPesquisa();
+        digita(popup.edPesquisa(), QStringLiteral("extra"));
+        QCOMPARE(lb->count(), 11);
+        QVERIFY(popup.edPesquisa()->hasFocus()); // typing keeps the focus in the edit
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Down);
+        QTRY_VERIFY(lb->hasFocus());
+        QCOMPARE(lb->currentRow(), 0);
+        QTest::keyClick(lb, Qt::Key_Up);
+        QVERIFY(popup.edPesquisa()->hasFocus());
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Return);
+        QVERIFY(lb->hasFocus());
+        QTest::keyClick(lb, Qt::Key_End);
+        QCOMPARE(lb->currentRow(), 10);
+        QTest::keyClick(lb, Qt::Key_Down); // the last loaded row: the next page, then the key moves on
+        QCOMPARE(lb->count(), 22);
+        QCOMPARE(lb->currentRow(), 11);
+        QTest::keyClick(lb, Qt::Key_End);
+        QTest::keyClick(lb, Qt::Key_PageDown);
+        QCOMPARE(lb->count(), 25);
+        QTest::keyClick(lb, Qt::Key_Right);
+        QVERIFY(popup.lbFiltro()->hasFocus());
+        QTest::keyClick(popup.lbFiltro(), Qt::Key_Left);
+        QVERIFY(lb->hasFocus());
+        QTest::keyClick(lb, Qt::Key_Escape);
+        QVERIFY(popup.edPesquisa()->hasFocus());
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Escape);
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(popup.edPesquisa()->text(), QString());
+        QCOMPARE(popup.FCODSIS, -1);
+        TSQLMGR q;
+        q.ComandoSQL(QStringLiteral("delete from tmenu where bdmenudir = 'Extras'"), true);
+    }
+
+    // Enter opens "Tfr" + the name's form part; a disabled row does nothing; the accounting report
+    // generator gets the caption without "&" and "..." and the report code.
+    void abreTelas()
+    {
+        m_privilegios = {QStringLiteral("RHCADEMPRESA_TEMPRESAS__CAD"), QStringLiteral("501")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier); // all modules
+        digita(popup.edPesquisa(), QStringLiteral("balancete"));
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Return);
+        QTest::keyClick(popup.lbPesquisa(), Qt::Key_Return);
+        QVERIFY(popup.isVisible()); // not privileged
+        QVERIFY(TelaTeste::abertas.isEmpty());
+
+        popup.edPesquisa()->clear();
+        digita(popup.edPesquisa(), QStringLiteral("cadastro"));
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Down);
+        QTest::keyClick(popup.lbPesquisa(), Qt::Key_Return);
+        QCOMPARE(TelaTeste::abertas, QStringList{"TfrCADEMPRESA"});
+        QVERIFY(!popup.isVisible());
+
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        digita(popup.edPesquisa(), QStringLiteral("relatório de &r"));
+        QCOMPARE(popup.lbPesquisa()->count(), 1);
+        const QRect r = popup.lbPesquisa()->visualItemRect(popup.lbPesquisa()->item(0));
+        duploClique(popup.lbPesquisa()->viewport(), r.center());
+        QCOMPARE(TelaTeste::abertas.last(), QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
+        QCOMPARE(TelaTeste::parametros, (QStringList{"Relatório de Receitas", "501"}));
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(popup.width(), 946); // the normal look is back
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TelaTeste *>(w))
+                w->deleteLater();
+    }
+
+private:
+    TestDatabase m_db;
+    QMainWindow m_janela;
+    inline static QStringList m_privilegios;
+};
+
+QTEST_MAIN(TstPesquisa)
+#include "tst_pesquisa.moc"

@@ -1,0 +1,142 @@
+// The screen search in the real main window: Ctrl+Shift, typed text, arrow keys and Enter open a
+// payroll screen while accounting is the module, switching modules first.
+#include "classregistry.h"
+#include "controlafavoritos.h"
+#include "dialogos.h"
+#include "dsconnection.h"
+#include "handles.h"
+#include "kelmoclock.h"
+#include "modules/classeskelmo.h"
+#include "modules/trocamodulo.h"
+#include "navigation/favoritolistboxform.h"
+#include "navigation/selecionamenu.h"
+#include "programfolder.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tfrkelmo.h"
+#include "tpublicas.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QtTest>
+
+class TstPesquisaShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TDialogService::setScripted(true);
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+        HZYR = TClassesKelmoBase::LoadPackage(QStringLiteral("ZYRPackagesComponents"));
+        dmZYRConnection().setServidor(QStringLiteral("127.0.0.1:1")); // no application server here
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
+    }
+    void cleanupTestCase()
+    {
+        TKelmoClock::setNow({});
+        TMenuGroup::setFonteUsuario({});
+    }
+
+    void abreTelaDeOutroModulo()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        LimpaSessaoUsuario();
+        TPublicas::SetCodigoUsuario(2); // Marta, accounting
+        TPublicas::setPersonalizacao();
+        TMenuGroup::setFonteUsuario({[] { return QStringList{QStringLiteral("rhCadTrabalhador_")}; },
+                                     [] { return false; }});
+
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true; // no server here for the first show's checks
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        janela.CarregaModuloUsuario(4);
+        QCOMPARE(int(WP_SISTEMA), int(tsMalvo));
+        janela.FSeleciona = true; // the session has started
+        janela.HotKeysRegister(false);
+
+        QTest::keyPress(&janela, Qt::Key_Control);
+        QTest::keyPress(&janela, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(&janela, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(&janela, Qt::Key_Control, Qt::ControlModifier);
+        auto *popup = janela.findChild<TfrSelecionaMenu *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isActiveWindow());
+        QVERIFY(popup->edPesquisa()->hasFocus());
+        // Opens on accounting with the shell's entries; Ctrl+Z widens to every module.
+        QCOMPARE(popup->lbFiltro()->item(popup->lbFiltro()->count() - 1)->data(TfrSelecionaMenu::PapelCodSis).toInt(),
+                 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("trabalha"));
+        QListWidget *lb = popup->lbPesquisa();
+        QTRY_VERIFY(lb->count() >= 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), lb);
+        while (lb->currentItem()->data(TfrSelecionaMenu::PapelMenuName).toString() !=
+               QLatin1String("rhCadTrabalhador_TTRABALHADOR__CAD"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(lb->currentItem()->data(TfrSelecionaMenu::PapelCodSis).toInt(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(int(WP_SISTEMA), int(tsNimra));
+        QCOMPARE(janela.menuBar()->objectName(), QStringLiteral("mmNimra"));
+        bool aberta = false;
+        for (QMdiSubWindow *sub : janela.mdiArea()->subWindowList())
+            aberta = aberta || (sub->widget() && sub->widget()->objectName() == QLatin1String("frCadTrabalhador"));
+        QVERIFY(aberta);
+        QVERIFY(janela.isEnabled());
+        janela.FechaTelas();
+        janela.HotKeysRegister(true);
+    }
+
+    // A favourite of payroll, double-clicked in the popup of the tool bar's button while
+    // accounting is the module.
+    void abreFavoritoDeOutroModulo()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        LimpaSessaoUsuario();
+        TPublicas::SetCodigoUsuario(2);
+        TPublicas::setPersonalizacao();
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        janela.CarregaModuloUsuario(4);
+        emit janela.criaFavoritos();
+        TControlaFavoritos::Instancia()->AtualizarFavoritos();
+        QTest::mouseClick(janela.botao(QStringLiteral("barra_favorito")), Qt::LeftButton);
+        auto *popup = janela.findChild<TFavoritoListBoxForm *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isActiveWindow());
+        QListWidget *lb = popup->ListBox();
+        int linha = -1;
+        for (int i = 0; i < lb->count(); ++i)
+            if (lb->item(i)->data(TFavoritoListBoxForm::PapelClasseTela).toString() == QLatin1String("TfrCadTrabalhador"))
+                linha = i;
+        QVERIFY(linha > 0);
+        const QPoint p = lb->viewport()->mapTo(popup, lb->visualItemRect(lb->item(linha)).center());
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(popup->windowHandle(), Qt::LeftButton, {}, p);
+        QCOMPARE(int(WP_SISTEMA), int(tsNimra));
+        bool aberta = false;
+        for (QMdiSubWindow *sub : janela.mdiArea()->subWindowList())
+            aberta = aberta || (sub->widget() && sub->widget()->objectName() == QLatin1String("frCadTrabalhador"));
+        QVERIFY(aberta);
+        QVERIFY(!janela.trocaModulo()->trava().Travado()); // the redraw lock was given back
+        janela.FechaTelas();
+    }
+};
+
+QTEST_MAIN(TstPesquisaShell)
+#include "tst_pesquisa_shell.moc"

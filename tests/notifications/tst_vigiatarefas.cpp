@@ -1,0 +1,555 @@
+#include "janelafixture.h"
+
+#include "classregistry.h"
+#include "dialogos.h"
+#include "gestornotificacoes.h"
+#include "kelmoclock.h"
+#include "sessao.h"
+#include "testdatabase.h"
+#include "tpublicas.h"
+#include "tsqlmgr.h"
+
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+const QDateTime kLogin(QDate(2026, 12, 16), QTime(9, 0));
+
+// Sources with settable answers that record on which tick each was asked.
+struct Fontes
+{
+    int tick = 0;
+    QHash<QString, QList<int>> perguntas;
+    QHash<QString, QVariant> respostas;
+    QSet<QString> falhando;
+
+    QVariant responde(const QString &nome)
+    {
+        perguntas[nome].append(tick);
+        if (falhando.contains(nome))
+            throw std::runtime_error("servidor de aplicação fora do ar");
+        return respostas.value(nome);
+    }
+    TFontesNotificacao fontes()
+    {
+        TFontesNotificacao f;
+        const auto flag = [this](const char *nome) { return [this, nome] { return responde(QLatin1String(nome)).toBool(); }; };
+        const auto inteiro = [this](const char *nome) { return [this, nome] { return responde(QLatin1String(nome)).toInt(); }; };
+        const auto texto = [this](const char *nome) { return [this, nome] { return responde(QLatin1String(nome)).toString(); }; };
+        f.getTarefasUsuario = flag("getTarefasUsuario");
+        f.getTarefasWeb = flag("getTarefasWeb");
+        f.getNotasUnara = texto("getNotasUnara");
+        f.getNotasUnaraDirect = texto("getNotasUnaraDirect");
+        f.getPossuiAuditorFolha = flag("getPossuiAuditorFolha");
+        f.getTarefasAutomaticas = flag("getTarefasAutomaticas");
+        f.getProcessosQuilda = flag("getProcessosQuilda");
+        f.GetArquivosImpTirso = flag("GetArquivosImpTirso");
+        f.GetArquivosTirsoErros = flag("GetArquivosTirsoErros");
+        f.GetPreviaRescTirsoErro = flag("GetPreviaRescTirsoErro");
+        f.GetDepreciaFaltanteProc = flag("GetDepreciaFaltanteProc");
+        f.GetEventoseSocialProc = flag("GetEventoseSocialProc");
+        f.getPossuiCertificadosVencendoOuVencidos = inteiro("getPossuiCertificadosVencendoOuVencidos");
+        f.getPossuiDCTFWEBNaoIntegrada = flag("getPossuiDCTFWEBNaoIntegrada");
+        f.GetParcelasTributosAtrasadas = inteiro("GetParcelasTributosAtrasadas");
+        f.GetOmieLancProntos = inteiro("GetOmieLancProntos");
+        f.GetExportacoesDashboard = flag("GetExportacoesDashboard");
+        f.GetEmailFinanceiroVencendo = flag("GetEmailFinanceiroVencendo");
+        f.GetEvtErroReinf = flag("GetEvtErroReinf");
+        f.getPendenciaConfiguracaoRegionalKelmo = texto("getPendenciaConfiguracaoRegionalKelmo");
+        f.GetTemNovaVersao = flag("GetTemNovaVersao");
+        f.GetCodigoMicro = inteiro("GetCodigoMicro");
+        f.valorThread = [this](const QString &chave) { return responde(chave).toInt(); };
+        f.precisaAbrirTelaSped = [this](int) { return responde(QStringLiteral("TVALIDACAOSPED_MICRO")).toBool(); };
+        f.getPushMessage = texto("getPushMessage");
+        f.getPushRodando = flag("getPushRodando");
+        f.verificaAtendimentoWeb = flag("verificaAtendimentoWeb");
+        f.verificaSolicitacoesLiberadas = [this] { responde(QStringLiteral("verificaSolicitacoesLiberadas")); };
+        f.verificaPalestraAoVivo = flag("verificaPalestraAoVivo");
+        f.verificaInformativos = [this] { responde(QStringLiteral("verificaInformativos")); };
+        return f;
+    }
+};
+
+// A logged-in main window with its poller, driven tick by tick with the clock 2 s further each tick.
+struct Cena
+{
+    JanelaNotificacoes j;
+    Fontes fontes;
+    TVigiaTarefas *vigia;
+    Cena() : vigia(new TVigiaTarefas(&j.janela, fontes.fontes()))
+    {
+        TKelmoClock::setNow(kLogin);
+        vigia->IniciaSessao();
+    }
+    ~Cena() { TKelmoClock::setNow(QDateTime()); }
+    void mostra(const QStringList &nomes)
+    {
+        for (const QString &n : nomes)
+            j.entrada(n)->setVisible(true);
+    }
+    void tick(int vezes = 1)
+    {
+        for (int i = 0; i < vezes; ++i) {
+            ++fontes.tick;
+            TKelmoClock::setNow(kLogin.addSecs(2 * (fontes.tick - 1)));
+            vigia->tmTarefaTimer();
+        }
+    }
+    QString imagem() const { return j.botao->property("imagem").toString(); }
+};
+
+QWidget *g_ultimaTela = nullptr;
+void registraTela(const QString &classe)
+{
+    TClassesKelmoBase::RegisterClass({classe, QString(), [classe](QObject *) {
+                                          auto *w = new QWidget;
+                                          w->setObjectName(classe);
+                                          w->setAttribute(Qt::WA_DeleteOnClose);
+                                          g_ultimaTela = w;
+                                          return w;
+                                      },
+                                      {}});
+}
+} // namespace
+
+class TstVigiaTarefas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TDialogService::setScripted(true);
+        QVERIFY(m_db.isValid());
+        LimpaSessaoUsuario();
+        TPublicas::SetCodigoUsuario(1);
+    }
+    void init() { TDialogService::limpa(); }
+
+    void entradasNaOrdemComLegendas()
+    {
+        Cena c;
+        const QList<QAction *> acoes = c.j.pmTarefas->actions();
+        QCOMPARE(acoes.size(), 28);
+        QCOMPARE(acoes.at(0)->text(), QStringLiteral("Central de tarefas"));
+        QCOMPARE(acoes.at(1)->text(), QStringLiteral("Painel de tarefas"));
+        QCOMPARE(acoes.last()->text(), QStringLiteral("Validação dos Speds"));
+        QCOMPARE(c.j.entrada("barra_Computadorescomconfiguraoregionalincorreta1")->text(),
+                 QStringLiteral("Computadores com configuração regional incorreta"));
+        // The session start shows exactly the first two.
+        for (int i = 0; i < acoes.size(); ++i)
+            QCOMPARE(acoes.at(i)->isVisible(), i < 2);
+    }
+
+    // Which tick after login asks which source.
+    void agendaDepoisDoLogin()
+    {
+        Cena c;
+        c.vigia->FExecutaCartaoCredito() = 0; // as the accounting module's load leaves it
+        c.mostra({"barra_participantes", "barra_cartaocredito"});
+        c.fontes.respostas["getTarefasUsuario"] = true;
+        c.tick();
+        QCOMPARE(c.imagem(), QStringLiteral("barra_notificacaoamarela"));
+        c.tick();
+        QCOMPARE(c.imagem(), QStringLiteral("barra_notificacaoamarela")); // the main poll has not run yet
+        c.tick(5402 - 2);
+        const auto &p = c.fontes.perguntas;
+        QCOMPARE(p.value("getTarefasUsuario"), (QList<int>{3, 1805, 3607}));
+        QCOMPARE(p.value("NotificaPartIncons"), (QList<int>{2, 304, 1804, 2106, 3606, 3908}));
+        QCOMPARE(p.value("getPendenciaConfiguracaoRegionalKelmo").mid(0, 6), (QList<int>{2, 4, 604, 1204, 1804, 1806}));
+        QCOMPARE(p.value("DWQCartaoCredito"), (QList<int>{1, 5402}));
+        // Two minutes are 60 ticks; the first tick runs them.
+        QCOMPARE(p.value("verificaSolicitacoesLiberadas").mid(0, 3), (QList<int>{1, 61, 121}));
+        // Hidden entries' sources are not asked at all.
+        QVERIFY(!p.contains("GetArquivosImpTirso"));
+        QVERIFY(!p.contains("DWQExtrato"));
+        QVERIFY(!p.contains("verificaAtendimentoWeb"));
+        QCOMPARE(c.imagem(), QStringLiteral("barra_notificacao")); // pending, blinking over
+    }
+
+    void imagemDoBotao_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QStringList>("imagens");
+        QTest::newRow("nada pendente") << "" << QStringList{"barra_notificacaoamarela", "barra_notificacaoamarela"};
+        QTest::newRow("pendente sem piscar") << "tarefas" << QStringList{"barra_notificacao", "barra_notificacao"};
+        QTest::newRow("só Speds não conta") << "speds" << QStringList{"barra_notificacaoamarela"};
+        QTest::newRow("pisca geral") << "pisca" << QStringList{"barra_notificacao", "barra_notificacaoamarela",
+                                                               "barra_notificacaoamarela"};
+        QTest::newRow("erro do Tirso em vermelho")
+            << "erro" << QStringList{"barra_notificacao", "barra_notificacaovermelha", "barra_notificacao"};
+    }
+    void imagemDoBotao()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(QStringList, imagens);
+        Cena c;
+        if (situacao == u"tarefas")
+            c.vigia->FTarefasUsuario = true;
+        if (situacao == u"speds")
+            c.vigia->FValidacoesSpedsNovas = true;
+        if (situacao == u"pisca")
+            c.vigia->FPiscaTarefa = 2;
+        if (situacao == u"erro") {
+            c.vigia->FArquivosTirsoErros = true;
+            c.vigia->FPiscaTarefaErro = 2;
+        }
+        QStringList vistas;
+        for (int i = 0; i < imagens.size(); ++i) {
+            c.vigia->AtualizaImagemBotao();
+            vistas << c.imagem();
+        }
+        QCOMPARE(vistas, imagens);
+    }
+
+    void erroDoTirsoPiscaVermelhoEUmCliqueAcalma()
+    {
+        Cena c;
+        c.mostra({"barra_TirsoSocial_Importacao", "barra_Tirso", "barra_TirsoSocial_Erros"});
+        c.fontes.respostas["GetArquivosTirsoErros"] = true;
+        c.tick(3);
+        QCOMPARE(c.vigia->FPiscaTarefaErro, 149);
+        QCOMPARE(c.vigia->FPiscaTarefa, 0);
+        QStringList vistas;
+        for (int i = 0; i < 2; ++i) {
+            c.tick();
+            vistas << c.imagem();
+        }
+        QVERIFY(vistas.contains("barra_notificacaovermelha"));
+        QVERIFY(c.j.entrada("barra_TirsoSocial_Erros")->property("pendente").toBool());
+
+        // The user opens the drop-down and clicks the entry.
+        c.j.pmTarefas->popup(QPoint(10, 10));
+        QAction *erros = c.j.entrada("barra_TirsoSocial_Erros");
+        QTest::mouseClick(c.j.pmTarefas, Qt::LeftButton, {}, c.j.pmTarefas->actionGeometry(erros).center());
+        QCOMPARE(c.vigia->FPiscaTarefaErro, 0);
+        QVERIFY(!c.vigia->FArquivosTirsoErros);
+        QVERIFY(!erros->property("pendente").toBool());
+    }
+
+    // Entries whose visibility follows their source, bad counts included.
+    void entradasQueSeguemAFonte_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("fonte");
+        QTest::addColumn<QVariant>("pendente");
+        QTest::addColumn<QVariant>("nada");
+        QTest::newRow("certificados") << "barra_CertificadosVencidos" << "getPossuiCertificadosVencendoOuVencidos"
+                                      << QVariant(2) << QVariant(0);
+        QTest::newRow("certificados negativos") << "barra_CertificadosVencidos"
+                                                << "getPossuiCertificadosVencendoOuVencidos" << QVariant(3)
+                                                << QVariant(-7);
+        QTest::newRow("DCTFWeb") << "barra_DCTFWeb" << "getPossuiDCTFWEBNaoIntegrada" << QVariant(true)
+                                 << QVariant(false);
+        QTest::newRow("auditor") << "barra_AuditorFolha" << "getPossuiAuditorFolha" << QVariant(true)
+                                 << QVariant(false);
+        QTest::newRow("e-mails") << "barra_EmailFinanceiroVencendo" << "GetEmailFinanceiroVencendo"
+                                 << QVariant(true) << QVariant(false);
+    }
+    void entradasQueSeguemAFonte()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, fonte);
+        QFETCH(QVariant, pendente);
+        QFETCH(QVariant, nada);
+        Cena c;
+        c.fontes.respostas[fonte] = pendente;
+        c.tick(3);
+        QVERIFY(c.j.entrada(entrada)->isVisible());
+        c.fontes.respostas[fonte] = nada;
+        c.tick(1802);
+        QCOMPARE(c.fontes.perguntas.value(fonte).size(), 2);
+        QVERIFY(!c.j.entrada(entrada)->isVisible());
+    }
+
+    void legendaDoUnara_data()
+    {
+        QTest::addColumn<QString>("contagem");
+        QTest::addColumn<QString>("legenda");
+        QTest::newRow("três") << "3" << "&Unara Web (3)";
+        QTest::newRow("zero") << "0" << "&Unara Web";
+        QTest::newRow("vazio") << "" << "&Unara Web";
+        QTest::newRow("lixo") << "três<b>" << "&Unara Web";
+        QTest::newRow("negativo") << "-4" << "&Unara Web";
+        QTest::newRow("absurdo") << "99999999999999" << "&Unara Web";
+    }
+    void legendaDoUnara()
+    {
+        QFETCH(QString, contagem);
+        QFETCH(QString, legenda);
+        Cena c;
+        c.mostra({"barra_unara"});
+        c.fontes.respostas["getNotasUnara"] = contagem;
+        c.tick(3);
+        QAction *unara = c.j.entrada("barra_unara");
+        QCOMPARE(unara->text(), legenda);
+        QCOMPARE(unara->toolTip(), legenda.mid(1));
+        QCOMPARE(unara->property("pendente").toBool(), legenda.contains('('));
+    }
+
+    void pushNaBandeja()
+    {
+        Cena c;
+        auto *timer = new QTimer(&c.j.janela);
+        timer->setObjectName(QStringLiteral("timerPushMorto"));
+        timer->setInterval(5000);
+        c.fontes.respostas["getPushMessage"] = QStringLiteral("O Push ZYR está parado desde 08:12.");
+        c.vigia->timerPushMortoTimer();
+        QCOMPARE(timer->interval(), 1800000);
+        QVERIFY(c.vigia->alertaPush());
+        QCOMPARE(c.vigia->mensagemPush(), QStringLiteral("O Push ZYR está parado desde 08:12."));
+        // The service runs again: the next check (here a click on the icon) calms it.
+        c.fontes.respostas["getPushMessage"] = QString();
+        emit c.j.janela.findChild<QSystemTrayIcon *>("tiKelmo")->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!c.vigia->alertaPush());
+        // A failing server keeps the last state and the shell goes on.
+        c.fontes.respostas["getPushMessage"] = QStringLiteral("parado");
+        c.vigia->getPushMorto();
+        c.fontes.falhando << "getPushMessage";
+        c.vigia->getPushMorto();
+        QVERIFY(c.vigia->alertaPush());
+    }
+
+    void processosDoPushPiscamEUmCliqueAcalma()
+    {
+        Cena c;
+        c.mostra({"barra_buscaPush", "barra_statusPush"});
+        c.fontes.respostas["NotificaProcIncons"] = 3;
+        c.tick(2);
+        QCOMPARE(c.vigia->FProcessoPush, 3);
+        QCOMPARE(c.vigia->FPiscaTarefaPush, 59);
+        c.vigia->clicaEntrada(QStringLiteral("barra_statusPush"));
+        QCOMPARE(c.vigia->FPiscaTarefaPush, 0);
+        QCOMPARE(c.vigia->FProcessoPush, 0);
+    }
+
+    // The application server is gone for ten ticks: the timer and the other sources go on, the
+    // hint says since when, and the recovery catches up with one toast, not a burst.
+    void fonteFalhandoDezTicks()
+    {
+        Cena c;
+        TGestorDeNotificacoes gestor(&c.j.janela);
+        gestor.areaDeTrabalho = [] { return QRect(0, 0, 1280, 800); };
+        c.vigia->setGestor(&gestor);
+        c.mostra({"barra_AtendimentoWEB"});
+        int toasts = 0;
+        TFontesNotificacao f = c.fontes.fontes();
+        f.verificaAtendimentoWeb = [&] {
+            const bool nova = c.fontes.responde(QStringLiteral("verificaAtendimentoWeb")).toBool();
+            if (nova) {
+                ++toasts;
+                gestor.AddNotificacao(QStringLiteral("Atendimento WEB"), new TfrNotificacaoPadrao, 30);
+            }
+            return nova;
+        };
+        delete c.vigia;
+        c.vigia = new TVigiaTarefas(&c.j.janela, f);
+        c.vigia->setGestor(&gestor);
+        c.vigia->IniciaSessao();
+        c.j.tmTarefa->start();
+
+        c.fontes.respostas["getTarefasUsuario"] = true;
+        c.fontes.respostas["getPossuiCertificadosVencendoOuVencidos"] = 1;
+        c.fontes.respostas["verificaAtendimentoWeb"] = true;
+        c.fontes.falhando = {"getTarefasUsuario", "verificaAtendimentoWeb"};
+        c.tick(12); // ticks 3..12 fail
+        QVERIFY(c.j.tmTarefa->isActive());
+        QVERIFY(c.j.entrada("barra_CertificadosVencidos")->isVisible()); // the others answered
+        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario").size(), 10);
+        QCOMPARE(c.j.botao->toolTip(), QStringLiteral("Notificações... (desatualizadas desde 09:00)"));
+        QVERIFY(!c.vigia->FTarefasUsuario);
+
+        c.fontes.falhando.clear();
+        c.tick(20);
+        QVERIFY(c.vigia->FTarefasUsuario);
+        QCOMPARE(c.j.botao->toolTip(), QStringLiteral("Notificações..."));
+        QCOMPARE(toasts, 1);
+        QCOMPARE(gestor.notificacoes().size(), size_t(1));
+        QVERIFY(c.vigia->FAtendimentoWeb);
+        // Back to the hourly poll.
+        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario").size(), 11);
+    }
+
+    void cliquesAbremSuasTelas()
+    {
+        Cena c;
+        registraTela(QStringLiteral("TfrConsultaCadCertificado"));
+        registraTela(QStringLiteral("TfrFiltroImportacaoUnara"));
+        c.mostra({"barra_unara", "barra_CertificadosVencidos", "barra_Computadorescomconfiguraoregionalincorreta1"});
+        c.vigia->FNotasUnara = QStringLiteral("4");
+        c.vigia->FPiscaTarefa = 150;
+
+        const auto usos = [] {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQL(QStringLiteral("select BDQTD from TRESOURCECOUNT where BDRECURSO = 19 and BDCODUSU = 1"));
+            return mgr->IsEmpty() ? 0 : mgr->FN(QStringLiteral("BDQTD")).AsInteger();
+        };
+        const int usosAntes = usos();
+        c.j.pmTarefas->popup(QPoint(10, 10));
+        QTest::mouseClick(c.j.pmTarefas, Qt::LeftButton, {},
+                          c.j.pmTarefas->actionGeometry(c.j.entrada("barra_unara")).center());
+        QVERIFY(g_ultimaTela && g_ultimaTela->objectName() == u"TfrFiltroImportacaoUnara");
+        QCOMPARE(c.vigia->FNotasUnara, QStringLiteral("0"));
+        QCOMPARE(c.vigia->FPiscaTarefa, 0);
+        QCOMPARE(c.j.entrada("barra_unara")->text(), QStringLiteral("&Unara Web"));
+        QCOMPARE(usos(), usosAntes + 1);
+
+        c.vigia->clicaEntrada(QStringLiteral("barra_CertificadosVencidos"));
+        QCOMPARE(g_ultimaTela->objectName(), QStringLiteral("TfrConsultaCadCertificado"));
+
+        c.vigia->FPendenciasConfigRegionais = QStringLiteral("RECEPCAO-02 - lucas");
+        c.vigia->clicaEntrada(QStringLiteral("barra_Computadorescomconfiguraoregionalincorreta1"));
+        QCOMPARE(TDialogService::registros().size(), 1);
+        QVERIFY(TDialogService::registros().first().texto.startsWith(
+            "Os seguintes computadores/usuários estão com as configurações regionais incorretas:\nRECEPCAO-02 - lucas\n"
+            "Peça para o seu TI"));
+    }
+
+    void previaDoTirsoSemPendencia()
+    {
+        Cena c;
+        c.fontes.respostas["GetPreviaRescTirsoErro"] = false;
+        c.vigia->FPreviaRescTirso = true;
+        c.vigia->clicaEntrada(QStringLiteral("barra_Tirso"));
+        QCOMPARE(TDialogService::registros().value(0).texto,
+                 QStringLiteral("Não há prévias de rescisão a serem processadas manualmente!"));
+        QVERIFY(!c.vigia->FPreviaRescTirso);
+    }
+
+    void referenciaDaDepreciacao_data()
+    {
+        QTest::addColumn<QDate>("hoje");
+        QTest::addColumn<int>("referencia");
+        QTest::newRow("janeiro olha dezembro") << QDate(2027, 1, 10) << 202612;
+        QTest::newRow("março") << QDate(2026, 3, 31) << 202602;
+    }
+    void referenciaDaDepreciacao()
+    {
+        QFETCH(QDate, hoje);
+        QFETCH(int, referencia);
+        QCOMPARE(TVigiaTarefas::ReferenciaDepreciacao(hoje), referencia);
+    }
+
+    void novaVersaoPiscaUmMinuto()
+    {
+        Cena c;
+        c.fontes.respostas["GetTemNovaVersao"] = true;
+        for (int i = 0; i < 7; ++i)
+            c.vigia->tmNovaVersaoTimer();
+        QCOMPARE(c.fontes.perguntas.value("GetTemNovaVersao"), QList<int>{0});
+        QCOMPARE(c.vigia->FPiscaNovaVersao, 299);
+        QVERIFY(c.j.novaVersao->toolTip().startsWith("Nova versão disponível do "));
+        QCOMPARE(c.j.novaVersao->property("imagem").toString(), QStringLiteral("barra_novaversaoalerta_1"));
+        for (int i = 0; i < 299; ++i)
+            c.vigia->tmNovaVersaoTimer();
+        QCOMPARE(c.j.novaVersao->property("imagem").toString(), QStringLiteral("barra_novaversao_1"));
+    }
+
+    // Payroll loads: the Tirso entries show, enabled as the module's own menu items are.
+    void entradasDoTirso()
+    {
+        Cena c;
+        auto *menu = new QMenuBar(&c.j.janela);
+        c.j.janela.setMenuBar(menu);
+        QMenu *integracoes = menu->addMenu(QStringLiteral("&Integrações"));
+        QMenu *importacoes = integracoes->addMenu(QStringLiteral("&Importações"));
+        importacoes->addAction(QStringLiteral("Tirso Social..."))->setEnabled(false);
+        QMenu *consultas = menu->addMenu(QStringLiteral("Consultas"));
+        QMenu *tirso = consultas->addMenu(QStringLiteral("Tirso Social"));
+        tirso->addAction(QStringLiteral("&Erros"));
+        c.vigia->VerificaNotificacoesTirso();
+        QAction *importacao = c.j.entrada("barra_TirsoSocial_Importacao");
+        QAction *previa = c.j.entrada("barra_Tirso");
+        QAction *erros = c.j.entrada("barra_TirsoSocial_Erros");
+        QVERIFY(importacao->isVisible() && previa->isVisible() && erros->isVisible());
+        QVERIFY(!importacao->isEnabled());
+        QVERIFY(previa->isEnabled()); // "Erros" decides last
+        QVERIFY(erros->isEnabled());
+    }
+
+    void avisoDeDepreciacao_data()
+    {
+        QTest::addColumn<QString>("hoje");
+        QTest::addColumn<int>("sistema");
+        QTest::addColumn<bool>("avisa");
+        QTest::newRow("imobilizado, dia 16") << "16/12/2026" << int(tsPelso) << true;
+        QTest::newRow("antes do dia de processar") << "03/12/2026" << int(tsPelso) << false;
+        QTest::newRow("janeiro olha dezembro") << "16/01/2027" << int(tsPelso) << true;
+        QTest::newRow("contábil configurado para não avisar") << "16/12/2026" << int(tsMalvo) << false;
+    }
+    void avisoDeDepreciacao()
+    {
+        QFETCH(QString, hoje);
+        QFETCH(int, sistema);
+        QFETCH(bool, avisa);
+        Cena c;
+        registraTela(QStringLiteral("TfrConsultaInconDepAuto"));
+        g_ultimaTela = nullptr;
+        WP_DATA_ATUAL = hoje;
+        WP_SISTEMA = TTypeSistema(sistema);
+        c.vigia->FDepreciacaoAutomatica = true;
+        TDialogService::responde(QStringLiteral("Conferir empresas"));
+        c.vigia->getAvisoDepreciacaoAutomatica();
+        QCOMPARE(TDialogService::registros().size(), avisa ? 1 : 0);
+        if (avisa) {
+            const TDialogoRegistro r = TDialogService::registros().first();
+            QVERIFY(r.texto.startsWith(QStringLiteral("Não foi feito o processo de depreciação automática!")));
+            QCOMPARE(r.botoes, (QStringList{"Ok", "Conferir empresas"}));
+            QVERIFY(g_ultimaTela && g_ultimaTela->objectName() == u"TfrConsultaInconDepAuto");
+            QVERIFY(!c.vigia->FDepreciacaoAutomatica);
+        }
+        WP_SISTEMA = tsKelmo;
+    }
+
+    void painelDeTarefas_data()
+    {
+        QTest::addColumn<int>("ondeAbrir");
+        QTest::addColumn<int>("sistema");
+        QTest::addColumn<bool>("robo");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("qualquer módulo") << 1 << int(tsMalvo) << false << true;
+        QTest::newRow("só no de tarefas, fora dele") << 0 << int(tsMalvo) << false << false;
+        QTest::newRow("só no de tarefas, nele") << 0 << int(tsTarefas) << false << true;
+        QTest::newRow("outro valor") << 7 << int(tsTarefas) << false << false;
+        QTest::newRow("robô") << 1 << int(tsMalvo) << true << false;
+    }
+    void painelDeTarefas()
+    {
+        QFETCH(int, ondeAbrir);
+        QFETCH(int, sistema);
+        QFETCH(bool, robo);
+        QFETCH(bool, abre);
+        Cena c;
+        registraTela(QStringLiteral("TfrPainelTarefas"));
+        g_ultimaTela = nullptr;
+        {
+            TSQLMgrDoPool mgr;
+            mgr->ComandoSQLParams(QStringLiteral("update TCT_CONFIG_DATAS set BDONDEABRIRPAINEL = ?"), {ondeAbrir}, true);
+        }
+        WP_SISTEMA = TTypeSistema(sistema);
+        WP_USUARIO_ROBO = robo;
+        c.vigia->getPainelTarefas();
+        WP_USUARIO_ROBO = false;
+        WP_SISTEMA = tsKelmo;
+        QCOMPARE(g_ultimaTela != nullptr, abre);
+    }
+
+    // The production wiring reads the demo office's TTHREAD rows; a missing row is 0.
+    void fontesDoEscritorio()
+    {
+        const TFontesNotificacao f = TFontesNotificacao::Padrao();
+        QCOMPARE(f.valorThread(QStringLiteral("DWQExtrato")), 1);
+        QCOMPARE(f.valorThread(QStringLiteral("NaoExiste")), 0);
+    }
+
+private:
+    TestDatabase m_db{QStringLiteral("demo")};
+};
+
+QTEST_MAIN(TstVigiaTarefas)
+#include "tst_vigiatarefas.moc"
