@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -393,6 +394,17 @@ private slots:
         QFETCH(QString, modulo);
         QCOMPARE(TRelatorioErro::ModuloDaFalha(mensagem), TProgramFolder::file(modulo));
         QCOMPARE(TRelatorioErro::ModuloDaFalha(QStringLiteral("sem módulo")), QCoreApplication::applicationFilePath());
+    }
+
+    void textoDeRede()
+    {
+        const QString t = TRelatorioErro::TextoRede(QStringLiteral("External exception C0000006"));
+        QVERIFY(t.startsWith(QStringLiteral("Monitoramento ZYR!\r\rOcorreu um problema no sistema devido a SUA REDE.")));
+        QVERIFY(t.contains(QStringLiteral("(drive ") + QStorageInfo(QCoreApplication::applicationDirPath()).rootPath() +
+                           QStringLiteral("); ou\r- O servidor foi reiniciado")));
+        QVERIFY(t.contains(QStringLiteral("\r- O Windows está sinalizando \"Falha na gravação atrasada\" no canto")));
+        QVERIFY(t.endsWith(QStringLiteral("defeituosos;\r\rATENÇÃO! O sistema será encerrado!\r\rMensagem original: "
+                                          "External exception C0000006")));
     }
 
     void flags_data()
