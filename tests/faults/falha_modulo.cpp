@@ -4,6 +4,8 @@
 //         session has started);
 //   what: excecao (raises the message), socket (a method call to a closed port), segv (a real
 //         invalid write), duas (an access violation, and another as its questionnaire shows).
+// KELMO_TESTE_RELOGIO=1: when a real message box shows, prints the forced-close timer's interval
+// and whether it runs ("TimerCheckClose 20000 ativo"), then presses the box's default button.
 #include "dsconnection.h"
 #include "exception.h"
 #include "metodos.h"
@@ -11,6 +13,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTcpServer>
+#include <QTimer>
+#include <cstdio>
 #include <QWidget>
 
 namespace {
@@ -46,6 +50,14 @@ public:
             m_segunda = true;
             throw EAccessViolation(QStringLiteral("Access violation at address 0000BEEF. Write of address 00000000"));
         }
+        if (m_relogio && e->type() == QEvent::Show && o->inherits("QMessageBox")) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *t = w->objectName() == QLatin1String("frKelmo")
+                                  ? w->findChild<QTimer *>(QStringLiteral("TimerCheckClose"))
+                                  : nullptr)
+                    std::fprintf(stderr, "TimerCheckClose %d %s\n", t->interval(), t->isActive() ? "ativo" : "parado");
+            QMetaObject::invokeMethod(o, "accept", Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -71,6 +83,7 @@ public slots:
 
 private:
     const QStringList c;
+    const bool m_relogio = qEnvironmentVariable("KELMO_TESTE_RELOGIO") == QLatin1String("1");
     bool m_ligado = false;
     bool m_feito = false;
     bool m_segunda = false;

@@ -1,4 +1,5 @@
-// A process that fails on command: falha_probe <oom|oom-mensagem|oom-sem-fechar|segv|fpe|abort>.
+// A process that fails on command: falha_probe <oom|oom-mensagem|oom-sem-fechar|segv|fpe|abort>;
+// falha_probe lanca: loads as the shell's library does, then raises and catches one EScript.
 #include "faults/monitoramento.h"
 #include "faults/rastreioexcecoes.h"
 #include "faults/sinaisfatais.h"
@@ -32,6 +33,15 @@ int main(int argc, char *argv[])
         } catch (...) {
             return 0;
         }
+    }
+    if (modo == QLatin1String("lanca")) {
+        TJCLExceptLogger_ZYR::InicializaUnidade();
+        TJCLExceptLogger_ZYR::startCustomExceptTracking();
+        try {
+            throw EScript(QStringLiteral("script"));
+        } catch (const Exception &) {
+        }
+        return 0;
     }
     TMonitoramentoZYR::CodigoCliente = 4711;
     TMonitoramentoZYR::NomeCliente = QStringLiteral("Escritorio Teste");

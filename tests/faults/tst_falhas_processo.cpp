@@ -139,6 +139,17 @@ private slots:
         QVERIFY(s.pasta(QStringLiteral("excecoes")).isEmpty());
     }
 
+    // While the box of a lost connection is open, the forced-close timer tests the server every 20 s.
+    void caixaDeConexaoArmaOTimerDeFechamento()
+    {
+        ShellQueFalha s(QStringLiteral("sessao|excecao|Connection Closed Gracefully"), QString());
+        s.env.remove(QStringLiteral("KELMO_DIALOG_SCRIPT"));
+        s.env.insert(QStringLiteral("KELMO_TESTE_RELOGIO"), QStringLiteral("1"));
+        s.launch();
+        QCOMPARE(s.exitCode(), 1);
+        QVERIFY2(s.out.contains(QStringLiteral("TimerCheckClose 20000 ativo")), qPrintable(s.out));
+    }
+
     // A severe fault: the questionnaire, the mail written at once and 13; a second access violation
     // while the report is open shows nothing more. In developer mode every throw leaves a file.
     void violacaoDeAcessoEncerraCom13()

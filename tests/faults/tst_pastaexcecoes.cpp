@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -64,7 +65,8 @@ void lancaEPega(const QString &mensagem)
 // The probe in a program folder of its own, its event log beside it.
 void rodaProbe(QProcess &p, const QTemporaryDir &dir, const QString &modo)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = p.processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment()
+                                                               : p.processEnvironment();
     env.insert(QStringLiteral("KELMO_EVENTLOG_FILE"), dir.filePath(QStringLiteral("eventlog.txt")));
     env.insert(QStringLiteral("KELMO_PROGRAM_DIR"), dir.path());
     p.setProcessEnvironment(env);
@@ -319,6 +321,37 @@ private slots:
         t.voltaMonitorar(typeid(EScript));
         QVERIFY(!t.ehExcecaoQueNaoDeveGerarMonitoramento(info(EScript(QString()))));
         t.voltaMonitorar(typeid(EScript)); // absent: nothing happens
+    }
+
+    // The in-house tools and the release build machine run in developer mode (settings).
+    void modoDesenvolvedorPorConfiguracao_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("gravados");
+        QTest::newRow("ferramenta interna") << "Desenvolvimento/Ferramentas" << "ZYRTESTE,KELMO_FALHA_PROBE" << 1;
+        QTest::newRow("outra ferramenta") << "Desenvolvimento/Ferramentas" << "ZYRTESTE" << 0;
+        QTest::newRow("máquina do gerador") << "Desenvolvimento/PastaGeradorVersao" << "<existe>" << 1;
+        QTest::newRow("pasta do gerador ausente") << "Desenvolvimento/PastaGeradorVersao" << "/nao/existe" << 0;
+    }
+    void modoDesenvolvedorPorConfiguracao()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, valor);
+        QFETCH(int, gravados);
+        QTemporaryDir dir;
+        {
+            QSettings config(dir.filePath(QStringLiteral("config/Tavrion/kelmo.conf")), QSettings::IniFormat);
+            config.setValue(chave, valor == QLatin1String("<existe>") ? dir.path() : valor);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("DEBUGZYR"));
+        p.setProcessEnvironment(env);
+        rodaProbe(p, dir, QStringLiteral("lanca"));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(arquivos(dir.filePath(QStringLiteral("excecoes"))).size(), gravados);
     }
 
     // Out of memory ends the process with 1 and no exit line when the handler asks for it.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -161,6 +162,7 @@ private slots:
                                                      "impressora e/ou reinstale-a para conseguir imprimir.\r\rMensagem "
                                                      "original: Erro em HP1100SD.DLL";
         QTest::newRow("foco: sem caixa, com mail") << 4 << "";
+        QTest::newRow("classe silenciosa: só o mail") << 6 << "";
         QTest::newRow("conexão nula com um só espaço") << 5 << "O sistema encontrou uma inconsistência: \rConnection cannot be nil. Make";
     }
     void chegamAoRelatorio()
@@ -183,6 +185,9 @@ private slots:
             break;
         case 4:
             EventsKelmoException(nullptr, lancada<Exception>(QStringLiteral("Cannot focus a disabled or invisible window")));
+            break;
+        case 6:
+            EventsKelmoException(nullptr, lancada<EExceptionSilenciosaMonitoramentoZYR>(QStringLiteral("XML do SPED inválido")));
             break;
         case 5:
             EventsKelmoException(nullptr, lancada<Exception>(QStringLiteral(
@@ -389,6 +394,17 @@ private slots:
         QFETCH(QString, modulo);
         QCOMPARE(TRelatorioErro::ModuloDaFalha(mensagem), TProgramFolder::file(modulo));
         QCOMPARE(TRelatorioErro::ModuloDaFalha(QStringLiteral("sem módulo")), QCoreApplication::applicationFilePath());
+    }
+
+    void textoDeRede()
+    {
+        const QString t = TRelatorioErro::TextoRede(QStringLiteral("External exception C0000006"));
+        QVERIFY(t.startsWith(QStringLiteral("Monitoramento ZYR!\r\rOcorreu um problema no sistema devido a SUA REDE.")));
+        QVERIFY(t.contains(QStringLiteral("(drive ") + QStorageInfo(QCoreApplication::applicationDirPath()).rootPath() +
+                           QStringLiteral("); ou\r- O servidor foi reiniciado")));
+        QVERIFY(t.contains(QStringLiteral("\r- O Windows está sinalizando \"Falha na gravação atrasada\" no canto")));
+        QVERIFY(t.endsWith(QStringLiteral("defeituosos;\r\rATENÇÃO! O sistema será encerrado!\r\rMensagem original: "
+                                          "External exception C0000006")));
     }
 
     void flags_data()
