@@ -208,8 +208,6 @@ TKelmoHttpServer::TKelmoHttpServer(QByteArray key, TServerLog &log, TServerLimit
 {
     set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
     set_payload_max_length(m_limits.maxBody);
-    set_read_timeout(m_limits.readSeconds, 0);
-    set_write_timeout(m_limits.handlerSeconds, 0);
     set_keep_alive_max_count(1); // one request per connection: one deadline per request
     const int maxWorkers = m_limits.maxWorkers;
     new_task_queue = [maxWorkers] { return new TElasticPool(maxWorkers); };
