@@ -1,4 +1,5 @@
 #include "modules/hotkeys.h"
+#include "modules/tfrselecionamodulo.h"
 #include "sessao.h"
 #include "tfrsenhausuario.h"
 
@@ -11,17 +12,14 @@
 #include <QtTest>
 #include <memory>
 
-// The popups the chords must not open over; only their class names matter to the shell.
-class TfrSelecionaModulo : public QWidget
-{
-    Q_OBJECT
-};
+namespace {
+// The screen search's popup, only by its class name: the real one needs a database to show. Kept
+// out of the linker's sight, as the shell's own class of that name is linked here too.
 class TfrSelecionaMenu : public QWidget
 {
     Q_OBJECT
 };
 
-namespace {
 // Presses the keys in order and releases them in reverse, as fingers do.
 void acorde(QWidget *alvo, const QList<Qt::Key> &teclas)
 {
@@ -178,7 +176,7 @@ void TstHotKeys::recusas()
         outra = std::make_unique<TfrSenhaUsuario>(); // existing is enough, shown or not
         break;
     case Recusa::Seletor:
-        outra = std::make_unique<TfrSelecionaModulo>();
+        outra = std::make_unique<TfrSelecionaModulo>(m_janela.get(), nullptr, nullptr);
         break;
     case Recusa::Pesquisa:
         outra = std::make_unique<TfrSelecionaMenu>();
