@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -140,6 +141,7 @@ void TstSelecionaModulo::init()
         });
     }
     m_janela->show();
+    m_janela->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
     m_form = std::make_unique<TfrSelecionaModulo>(
         m_janela.get(), [this](const QString &nome) { return m_sistemas->item(nome); }, m_trava.get(), bundle());
@@ -373,8 +375,11 @@ void TstSelecionaModulo::desenho()
     QVERIFY(qAbs(m_form->frameGeometry().center().x() - principal.center().x()) <= 1);
     QVERIFY(qAbs(m_form->frameGeometry().center().y() - principal.center().y()) <= 1);
 
-    if (const QString dir = qEnvironmentVariable("KELMO_SHOTS_DIR"); !dir.isEmpty())
-        m_form->grab().save(QDir(dir).filePath(QStringLiteral("seletor_fiscal.png")));
+    // Under a real X server, the screen as the user sees it: the grid over the main window.
+    if (const QString dir = qEnvironmentVariable("KELMO_SHOTS_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200);
+        m_form->screen()->grabWindow(0).save(QDir(dir).filePath(QStringLiteral("seletor_fiscal.png")));
+    }
 }
 
 // The main window opens it: Esc on the empty desktop with the exit tile, the Ctrl+Alt chord
