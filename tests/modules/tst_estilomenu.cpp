@@ -1,10 +1,15 @@
 #include "modules/estilomenu.h"
 #include "modules/tresourceszyr.h"
 #include "serverprocess.h"
+#include "modules/trocamodulo.h"
+#include "programfolder.h"
+#include "tfrkelmo.h"
+#include "dialogos.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +99,9 @@ private slots:
     void atalhoESeta();
     void novoPelosFilhos();
     void menuDeVerdade();
+    void entradaDeNotificacao_data();
+    void entradaDeNotificacao();
+    void janelaPrincipal();
 
 private:
     QImage desenha(const TItemMenuDesenho &item, qreal dpr = 1) const
@@ -438,6 +446,118 @@ void TstEstiloMenu::menuDeVerdade()
         janela.screen()->grabWindow(0).copy(0, 0, 700, 420).save(QDir(dir).filePath(QStringLiteral("menu_novo_atalho.png")));
     }
     cad->close();
+}
+
+void TstEstiloMenu::entradaDeNotificacao_data()
+{
+    QTest::addColumn<bool>("habilitado");
+    QTest::addColumn<bool>("selecionado");
+    QTest::addColumn<bool>("pendente");
+    QTest::addColumn<QColor>("fundo");
+    QTest::addColumn<QColor>("texto");
+    const QColor face(240, 240, 240);
+    QTest::newRow("comum") << true << false << false << face << QColor(0, 0, 0);
+    QTest::newRow("pendente: negrito") << true << false << true << face << QColor(0, 0, 0);
+    QTest::newRow("selecionada") << true << true << false << QColor(0, 90, 200) << QColor(255, 255, 255);
+    QTest::newRow("desabilitada: sombra do botão") << false << true << false << face << QColor(100, 100, 100);
+}
+
+// Picture at left + 4, vertically centred, on the entry's background; caption at left + 40.
+void TstEstiloMenu::entradaDeNotificacao()
+{
+    QFETCH(bool, habilitado);
+    QFETCH(bool, selecionado);
+    QFETCH(bool, pendente);
+    QFETCH(QColor, fundo);
+    QFETCH(QColor, texto);
+    TEstiloTarefasKelmo estilo;
+    QPalette pal = paleta();
+    pal.setColor(QPalette::Dark, QColor(100, 100, 100));
+    QImage figura(24, 24, QImage::Format_ARGB32);
+    figura.fill(QColor(0, 160, 0));
+    auto desenhaEntrada = [&](bool negrito) {
+        QImage img(W, 32, QImage::Format_RGB32);
+        QPainter p(&img);
+        estilo.mmDrawItem(&p, img.rect(), QStringLiteral("&Notas IIII"), habilitado, selecionado, negrito, figura,
+                          pal, fonte());
+        return img;
+    };
+    const QImage img = desenhaEntrada(pendente);
+    QCOMPARE(img.pixelColor(1, 1), fundo);
+    QCOMPARE(img.pixelColor(4, 4), QColor(0, 160, 0));
+    QCOMPARE(img.pixelColor(27, 27), QColor(0, 160, 0));
+    QCOMPARE(img.pixelColor(3, 16), fundo);
+    QCOMPARE(img.pixelColor(4, 3), fundo);
+    const Tinta t = tinta(img, fundo, 30);
+    QVERIFY(t.primeira >= 40 && t.primeira <= 41);
+    bool achou = false;
+    for (int x = 40; x < 120 && !achou; ++x)
+        for (int y = 0; y < 32 && !achou; ++y)
+            achou = img.pixelColor(x, y) == texto;
+    QVERIFY(achou);
+    // Bold: the same caption takes more ink.
+    const int tinta1 = tinta(desenhaEntrada(false), fundo, 30).pixels;
+    const int tinta2 = tinta(desenhaEntrada(true), fundo, 30).pixels;
+    QVERIFY(tinta2 > tinta1);
+    QCOMPARE(t.pixels, pendente ? tinta2 : tinta1);
+}
+
+// The main window draws its drop-downs with these styles: a pending notification entry in bold,
+// and the module menu in place after a module was loaded.
+void TstEstiloMenu::janelaPrincipal()
+{
+    QTemporaryDir programa;
+    QVERIFY(QDir(programa.path()).mkpath(QStringLiteral("dll")));
+    QVERIFY(QFile::copy(ServerProcess::distFile(QStringLiteral("dll/DllPadroes.rcc")),
+                        programa.filePath(QStringLiteral("dll/DllPadroes.rcc"))));
+    TProgramFolder::setPath(programa.path());
+    TDialogService::setScripted(true);
+    TfrKelmo janela;
+    janela.FJaEntrouFormShow = true;
+    QCOMPARE(janela.FNewReleaseImagem, 2);
+    auto *pmTarefas = janela.findChild<QMenu *>(QStringLiteral("pmTarefas"));
+    QVERIFY(pmTarefas);
+    QVERIFY(qobject_cast<TEstiloTarefasKelmo *>(pmTarefas->style()));
+
+    auto *menu = new QMenuBar(&janela);
+    QMenu *mov = menu->addMenu(QStringLiteral("&Movimentos"));
+    janela.layout()->setMenuBar(menu);
+    emit janela.trocaModulo()->moduloCarregado(tsMalvo);
+    QVERIFY(qobject_cast<TEstiloMenuKelmo *>(mov->style()));
+
+    janela.resize(900, 500);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QAction *unara = janela.entradaTarefas(QStringLiteral("barra_unara"));
+    QAction *central = janela.entradaTarefas(QStringLiteral("barra_TarefasUsuarioTreeView"));
+    QVERIFY(unara && central);
+    unara->setVisible(true);
+    central->setVisible(true);
+    unara->setProperty("pendente", true);
+    // The same caption on both entries: they differ only by weight.
+    const QString legendaUnara = unara->text();
+    unara->setText(central->text());
+    pmTarefas->popup(janela.mapToGlobal(QPoint(400, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(pmTarefas));
+    QTest::qWait(50);
+    const QImage img = pmTarefas->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    auto tintaDa = [&](QAction *a) {
+        const QRect r = pmTarefas->actionGeometry(a);
+        const QImage linha = img.copy(QRect(r.topLeft() * dpr, r.size() * dpr));
+        return tinta(linha, linha.pixelColor(linha.width() - 2, 1), int(40 * dpr), linha.width()).pixels;
+    };
+    QVERIFY(tintaDa(unara) > tintaDa(central));
+    unara->setText(legendaUnara);
+    pmTarefas->update();
+
+    if (const QString dir = qEnvironmentVariable("KELMO_SHOTS_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200);
+        janela.screen()->grabWindow(0).copy(janela.frameGeometry()).save(
+            QDir(dir).filePath(QStringLiteral("notificacoes_negrito.png")));
+    }
+    pmTarefas->close();
 }
 
 QTEST_MAIN(TstEstiloMenu)

@@ -212,3 +212,51 @@ void TEstiloMenuKelmo::Aplica(QWidget *menu)
             if (a->menu())
                 Aplica(a->menu());
 }
+
+void TEstiloTarefasKelmo::mmDrawItem(QPainter *p, const QRect &rect, const QString &legenda, bool habilitado,
+                                     bool selecionado, bool pendente, const QImage &imagem, const QPalette &pal,
+                                     const QFont &fonte) const
+{
+    p->save();
+    QColor texto = pal.color(QPalette::Active, QPalette::WindowText);
+    QColor fundo = pal.color(QPalette::Active, QPalette::Button);
+    if (!habilitado) {
+        texto = pal.color(QPalette::Disabled, QPalette::Text);
+    } else if (selecionado) {
+        texto = pal.color(QPalette::Active, QPalette::HighlightedText);
+        fundo = pal.color(QPalette::Active, QPalette::Highlight);
+    }
+    p->fillRect(rect, fundo);
+    const int centro = rect.top() + rect.height() / 2;
+    if (!imagem.isNull()) {
+        const QSizeF lado = imagem.deviceIndependentSize();
+        p->drawImage(QPointF(rect.left() + 4, centro - lado.height() / 2), imagem);
+    }
+    if (!habilitado)
+        texto = pal.color(QPalette::Active, QPalette::Dark);
+    QFont f = fonte;
+    f.setBold(pendente);
+    p->setFont(f);
+    p->setPen(texto);
+    const QFontMetrics fm(f);
+    p->drawText(QPoint(rect.left() + MargemTexto, centro - fm.height() / 2 + fm.ascent()),
+                TEstiloMenuKelmo::SemAceleradores(legenda));
+    p->restore();
+}
+
+void TEstiloTarefasKelmo::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    const auto *menu = qobject_cast<const QMenu *>(widget);
+    const QAction *acao = element == CE_MenuItem && menu ? menu->actionAt(option->rect.center()) : nullptr;
+    if (!acao || acao->isSeparator()) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QImage imagem = acao->icon().isNull() ? QImage()
+                                                : acao->icon()
+                                                      .pixmap(QSize(24, 24), painter->device()->devicePixelRatioF())
+                                                      .toImage();
+    mmDrawItem(painter, option->rect, acao->text(), acao->isEnabled(), option->state & State_Selected,
+               acao->property("pendente").toBool(), imagem, option->palette, widget->font());
+}

@@ -72,3 +72,20 @@ private:
     int m_indiceNovo = -1;
     std::function<bool(const QString &)> m_menuNovo;
 };
+
+// The owner drawing of the notifications drop-down (pmTarefas): the entry's picture, its caption
+// in bold while it has pending work (the poller's "pendente" property of the entry).
+class TEstiloTarefasKelmo : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    static constexpr int MargemTexto = 40;
+
+    explicit TEstiloTarefasKelmo(QStyle *base = nullptr) : QProxyStyle(base) {}
+
+    void mmDrawItem(QPainter *p, const QRect &rect, const QString &legenda, bool habilitado, bool selecionado,
+                    bool pendente, const QImage &imagem, const QPalette &pal, const QFont &fonte) const;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+};

@@ -181,6 +181,7 @@ private:
     static QString arquivoWallpaperPersonalizado();
     void CriaControles();
     void CriaComponentes();
+    void CriaDesenhoMenus();
     void FormCreate();
     void FormCreateProtegido();
     void FormShow();

@@ -13,13 +13,18 @@
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
 #include "modules/tfrselecionamodulo.h"
+#include "modules/estilomenu.h"
+#include "modules/tresourceszyr.h"
 #include "saida.h"
 #include "sessao.h"
+#include "programfolder.h"
 #include "tpublicas.h"
 #include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
 #include <QApplication>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -84,6 +89,36 @@ void TfrKelmo::CriaComponentes()
     connect(m_hotKeys, &THotKeys::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
     connect(m_janelas, &TGerenciadorJanelas::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
     hooks.SeletorVisivel = [this] { return m_seletor && m_seletor->isVisible(); };
+    CriaDesenhoMenus();
+}
+
+// Module menus and the notifications drop-down are drawn by the shell's own styles; the module
+// menus take theirs each time a module's menu becomes the window's.
+void TfrKelmo::CriaDesenhoMenus()
+{
+    auto *imMenu = new TImageList(QSize(16, 16), this);
+    imMenu->setObjectName(QStringLiteral("imMenu"));
+    TResources_ZYR recursos;
+    recursos.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
+    recursos.SetDllName(QStringLiteral("DllPadroes.rcc"));
+    recursos.LoadDll();
+    recursos.setImages(imMenu);
+    recursos.getBitmapIndex(QStringLiteral("menu_geradorzyr"));     // 0: the maker's generated reports
+    recursos.getBitmapIndex(QStringLiteral("menu_geradorCliente")); // 1: the customer's
+    FNewReleaseImagem = recursos.getBitmapIndex(QStringLiteral("spAlvo"));
+
+    auto *estiloMenu = new TEstiloMenuKelmo;
+    estiloMenu->setParent(this);
+    estiloMenu->setObjectName(QStringLiteral("estiloMenuModulo"));
+    estiloMenu->setImagens(imMenu, FNewReleaseImagem);
+    connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this, estiloMenu] {
+        if (QWidget *menu = layout() ? layout()->menuBar() : nullptr)
+            estiloMenu->Aplica(menu);
+    });
+    auto *estiloTarefas = new TEstiloTarefasKelmo;
+    estiloTarefas->setParent(this);
+    if (auto *pmTarefas = findChild<QMenu *>(QStringLiteral("pmTarefas")))
+        pmTarefas->setStyle(estiloTarefas);
 }
 
 TfrSelecionaModulo *TfrKelmo::seletorModulos() const
