@@ -15,7 +15,13 @@ cmake --build --preset default -j "$(nproc)"
 dist="$root/build/default/dist/modulos"
 state="$root/build/demo"
 mkdir -p "$state"
-[ -f "$state/kelmo.fdb" ] || cp "$root/build/default/db/demo.fdb" "$state/kelmo.fdb"
+# A fresh copy whenever the build made another demo database (the schema may have changed); the
+# copy's own time moves as the shell writes to it, so the template's time is kept beside it.
+template="$root/build/default/db/demo.fdb"
+if [ ! -f "$state/kelmo.fdb" ] || [ "$(cat "$state/kelmo.fdb.template" 2>/dev/null)" != "$(stat -c %Y "$template")" ]; then
+  cp "$template" "$state/kelmo.fdb"
+  stat -c %Y "$template" > "$state/kelmo.fdb.template"
+fi
 export FIREBIRD="$dist/firebird"
 
 # The key the shell and both servers share; kept with the demo's state, readable only by its owner.
@@ -28,6 +34,8 @@ export KELMO_SERVER_KEY
 pids=()
 webdb=""
 cleanup() {
+  # The build's program folder goes back to having no configuration: tests point shells at it.
+  rm -f "$dist/ServerConfiguration.con"
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [ -z "$webdb" ] || bash "$root/scripts/webdb.sh" stop "$webdb" || true

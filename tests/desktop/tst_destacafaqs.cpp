@@ -1,4 +1,5 @@
 #include "dialogos.h"
+#include "mariadbstatement.h"
 #include "kelmoclock.h"
 #include "programfolder.h"
 #include "serverprocess.h"
@@ -8,6 +9,8 @@
 #include "webgetsql.h"
 
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,15 +21,14 @@
 #include <memory>
 
 namespace {
-TWebGetSql web(const QString &sql, const QVariantList &params = {})
+// The test's own look at the web database, as its administrator (the service runs only the shell's
+// catalogued statements).
+QJsonObject admin(const WebQueryProcess &web, const QString &sql, const QJsonArray &params = {})
 {
-    return WebGetSql(sql, {}, {}, {}, 0, ssDesktop, false, params);
-}
-
-int conta(const QString &where, const QVariantList &params)
-{
-    const TWebGetSql r = web(QStringLiteral("select count(*) from ws_faq_destacado where ") + where, params);
-    return r.Ok ? WebGetAsInteger(r.Result, 0, 0) : -1;
+    TMariaDbSettings settings;
+    settings.socket = web.socketPath();
+    TMariaDbConnection conexao(settings);
+    return conexao.execute(sql, params);
 }
 } // namespace
 
@@ -39,6 +41,16 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_programa;
     WebQueryProcess m_web;
+
+    int conta(const QString &where, const QJsonArray &params)
+    {
+        const QJsonArray linhas =
+            admin(m_web, QStringLiteral("select count(*) from ws_faq_destacado where ") + where, params)
+                .value(QStringLiteral("rows"))
+                .toArray();
+        return linhas.isEmpty() ? -1 : linhas.at(0).toArray().at(0).toInt(-1);
+    }
+    void executa(const QString &sql, const QJsonArray &params = {}) { admin(m_web, sql, params); }
 
     static void escolheModulo(TfrDestacaFAQsWeb &f, const QString &codigo)
     {
@@ -101,11 +113,10 @@ private slots:
     void treeOfPositionsAndPeriods()
     {
         // An ended highlight and two of one period by one person at one position.
-        QVERIFY(web(QStringLiteral("insert into ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, "
-                                   "QuemDestacou) values (9020, '2026-11-01', '2026-11-30', 2, 54, 80412), "
-                                   "(10120, '2026-12-10', '2026-12-20', 4, 54, 80012), "
-                                   "(10233, '2026-12-10', '2026-12-20', 4, 54, 80012)"))
-                    .Ok);
+        executa(QStringLiteral("insert into ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, "
+                               "QuemDestacou) values (9020, '2026-11-01', '2026-11-30', 2, 54, 80412), "
+                               "(10120, '2026-12-10', '2026-12-20', 4, 54, 80012), "
+                               "(10233, '2026-12-10', '2026-12-20', 4, 54, 80012)"));
         TfrDestacaFAQsWeb f;
         f.show();
         escolheModulo(f, QStringLiteral("4"));
@@ -139,8 +150,8 @@ private slots:
         QTest::mouseClick(excluir, Qt::LeftButton);
         QCOMPARE(TDialogService::registros().last().texto,
                  QStringLiteral("^Deseja retirar o destaque do ^F^A^Q 10233 selecionado?"));
-        QCOMPARE(conta(QStringLiteral("faqId = ? and codsis = ?"), {10233, 54}), 0);
-        QCOMPARE(conta(QStringLiteral("faqId = ? and codsis = ?"), {10120, 54}), 1);
+        QCOMPARE(conta(QStringLiteral("faqId = ? and codsis = ?"), QJsonArray{10233, 54}), 0);
+        QCOMPARE(conta(QStringLiteral("faqId = ? and codsis = ?"), QJsonArray{10120, 54}), 1);
         QVERIFY(!arvore(f).contains(QStringLiteral("    10233 - Lançamentos em lote por planilha")));
 
         // A period node is not a highlight.
@@ -181,10 +192,9 @@ private slots:
         QFETCH(QDate, inicio);
         QFETCH(QDate, fim);
         QFETCH(QString, aviso);
-        QVERIFY(web(QStringLiteral("delete from ws_faq_destacado where dataInicial >= '2027-01-01'")).Ok);
-        QVERIFY(web(QStringLiteral("insert into ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, "
-                                   "QuemDestacou) values (1003, '2027-03-01', '2027-03-31', 2, 54, 50)"))
-                    .Ok);
+        executa(QStringLiteral("delete from ws_faq_destacado where dataInicial >= '2027-01-01'"));
+        executa(QStringLiteral("insert into ws_faq_destacado (faqId, dataInicial, dataFinal, ordem, codsis, "
+                               "QuemDestacou) values (1003, '2027-03-01', '2027-03-31', 2, 54, 50)"));
         TfrDestacaFAQsWeb f;
         f.show();
         f.activateWindow();
@@ -200,8 +210,8 @@ private slots:
         const int codsis = modulo == QStringLiteral("4") ? 54 : 53;
         const int gravados = conta(QStringLiteral("faqId = ? and codsis = ? and ordem = ? and dataInicial = ? and "
                                                   "dataFinal = ? and QuemDestacou = ?"),
-                                   {faq.toInt(), codsis, posicao, inicio.toString(Qt::ISODate),
-                                    fim.toString(Qt::ISODate), 80412});
+                                   QJsonArray{faq.toInt(), codsis, posicao, inicio.toString(Qt::ISODate),
+                                              fim.toString(Qt::ISODate), 80412});
         if (aviso.isEmpty()) {
             QCOMPARE(registros.first().texto, QStringLiteral("Deseja destacar o ^F^A^Q %1?").arg(faq));
             QCOMPARE(registros.last().texto, QStringLiteral("FAQ destacado!"));
@@ -217,10 +227,9 @@ private slots:
     void previewOnTheDesktopLabels()
     {
         const QString longa = QString(200, QLatin1Char('x'));
-        QVERIFY(web(QStringLiteral("insert into faq (faqId, pergunta, situacao, publicarPara) values (?, ?, ?, ?)"),
-                    {777001, QStringLiteral("<p>") + longa + QStringLiteral("</p>\r\n"), QStringLiteral("Publicada"),
-                     QStringLiteral("Ambos")})
-                    .Ok);
+        executa(QStringLiteral("insert into faq (faqId, pergunta, situacao, publicarPara) values (?, ?, ?, ?)"),
+                {777001, QStringLiteral("<p>") + longa + QStringLiteral("</p>\r\n"), QStringLiteral("Publicada"),
+                 QStringLiteral("Ambos")});
         QWidget desktop;
         QList<QObject *> labels;
         for (int i = 0; i < 4; ++i) {

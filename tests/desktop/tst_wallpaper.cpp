@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <sys/resource.h>
 #include <thread>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,10 +25,18 @@ namespace {
 class ServidorMentiroso
 {
 public:
-    enum Modo { Gigante, CaiNoMeio, ContagemMaior };
+    enum Modo { Gigante, CaiNoMeio, ContagemMaior, HashSempreNovo };
 
     explicit ServidorMentiroso(Modo modo) : m_modo(modo)
     {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        m_png = encodeByteText(png).toStdString();
+        m_bytesPng = int(png.size());
         m_server.Post(R"(/datasnap/rest/(\w+)/(\w+))", [this](const httplib::Request &req, httplib::Response &res) {
             const std::string metodo = req.matches[2].str();
             std::string resultado = "null";
@@ -36,7 +45,11 @@ public:
             else if (metodo == "WallpaperPos")
                 resultado = "1";
             else if (metodo == "WallpaperHash")
-                resultado = "\"novo\"";
+                resultado = m_modo == HashSempreNovo ? "\"h" + std::to_string(++m_hashes) + "\"" : "\"novo\"";
+            else if (metodo == "Wallpaper" && m_modo == HashSempreNovo) {
+                ++m_downloads;
+                resultado = "[\"" + m_png + "\", " + std::to_string(m_bytesPng) + ", \"x.png\"]";
+            }
             else if (metodo == "Wallpaper" && m_modo == Gigante)
                 resultado = "[\"137,80,78,71\", 2147483647, \"x.png\"]";
             else if (metodo == "Wallpaper" && m_modo == ContagemMaior)
@@ -66,9 +79,14 @@ public:
         m_thread.join();
     }
     QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    int downloads() const { return m_downloads; }
 
 private:
     Modo m_modo;
+    std::string m_png;
+    int m_bytesPng = 0;
+    std::atomic<int> m_hashes{0};
+    std::atomic<int> m_downloads{0};
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
@@ -322,6 +340,19 @@ private slots:
         rusage uso{};
         getrusage(RUSAGE_SELF, &uso);
         QVERIFY2(uso.ru_maxrss < 512 * 1024, qPrintable(QStringLiteral("pico de %1 KiB").arg(uso.ru_maxrss)));
+    }
+
+    void hashThatNeverMatchesDownloadsEachTime()
+    {
+        ServidorMentiroso servidor(ServidorMentiroso::HashSempreNovo);
+        dmZYRConnection().setServidor(servidor.endereco());
+        const auto volta = qScopeGuard([this] { dmZYRConnection().setServidor(m_server.address()); });
+        QImage img;
+        QVERIFY(LoadWallpaper(1920, 1080, false, 0, &img, false));
+        QVERIFY(LoadWallpaper(1920, 1080, false, 0, &img, false));
+        QCOMPARE(servidor.downloads(), 2);
+        QCOMPARE(img.size(), QSize(4, 3));
+        QCOMPARE(img.pixelColor(1, 1), QColor(Qt::blue));
     }
 
     void staffGetTheDiagnosticFile()

@@ -1,5 +1,6 @@
 #include "modules/hotkeys.h"
 #include "modules/tfrselecionamodulo.h"
+#include "navigation/selecionamenu.h"
 #include "sessao.h"
 #include "tfrsenhausuario.h"
 
@@ -12,14 +13,15 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
-// The screen search's popup, only by its class name: the real one needs a database to show. Kept
-// out of the linker's sight, as the shell's own class of that name is linked here too.
-class TfrSelecionaMenu : public QWidget
+// The screen search itself, over no menu at all.
+class SemMenus : public TFonteBusca
 {
-    Q_OBJECT
+public:
+    TResultadoBusca Busca(const Sql::Busca::Filtro &) override { return {}; }
+    QList<QPair<int, int>> Repositorio() override { return {}; }
 };
 
+namespace {
 // Presses the keys in order and releases them in reverse, as fingers do.
 void acorde(QWidget *alvo, const QList<Qt::Key> &teclas)
 {
@@ -178,10 +180,12 @@ void TstHotKeys::recusas()
     case Recusa::Seletor:
         outra = std::make_unique<TfrSelecionaModulo>(m_janela.get(), nullptr, nullptr);
         break;
-    case Recusa::Pesquisa:
-        outra = std::make_unique<TfrSelecionaMenu>();
-        outra->setParent(m_janela.get()); // an overlay on the main window, not a window
+    case Recusa::Pesquisa: {
+        auto pesquisa = std::make_unique<TfrSelecionaMenu>(m_janela.get());
+        pesquisa->setFonte(std::make_unique<SemMenus>());
+        outra = std::move(pesquisa);
         break;
+    }
     case Recusa::JanelaPrincipal:
         m_permitido = false;
         break;

@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "kelmoclock.h"
+#include "programfolder.h"
 #include "navigation/favoritolistboxform.h"
 #include "screenuserconfig.h"
 #include "sessao.h"
@@ -102,6 +103,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         TDialogService::setScripted(true);
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR")); // the pictures' bundle
         TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
         TClassesKelmoBase::RegisterClass({QStringLiteral("TfrPlanoContas"), QString(), [](QObject *) -> QObject * {
                                               TelaFavorita::abertas << QStringLiteral("TfrPlanoContas");
@@ -129,6 +131,7 @@ private slots:
         QCOMPARE(captions(j.lb()), (QStringList{"Demonstrar favoritos por módulos", "Trabalhadores...", "Lançamentos...",
                                                 "Plano de contas...", "Conciliação bancária..."}));
         QCOMPARE(j.lb()->item(1)->text(), QStringLiteral("Trabalhadores...\r\nCadastros/Trabalhadores..."));
+        QVERIFY(!j.lb()->item(1)->data(Qt::DecorationRole).value<QIcon>().isNull());
         // A release on the check-box row: the preference flips, is stored, and the rows follow.
         j.barraFavorito->click();
         QVERIFY(QTest::qWaitForWindowExposed(j.popup()));
@@ -232,8 +235,8 @@ private slots:
         QCOMPARE(TelaFavorita::abertas, QStringList{"TfrPlanoContas"});
     }
 
-    // The controller's other duties: entries announced as new until clicked, muted toast types.
-    void novosENotificacoes()
+    // Entries announced as new stay new for each user until that user clicks them.
+    void menusNovos()
     {
         TControlaFavoritos *c = TControlaFavoritos::Instancia();
         QVERIFY(c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
@@ -243,11 +246,10 @@ private slots:
         QVERIFY(!c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
         TPublicas::SetCodigoUsuario(3);
         QVERIFY(c->MenuNovo(QStringLiteral("SRCONCILIACAO_TCONCILIA__MOV")));
-        QVERIFY(c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
-        c->DesabilitarNotificacao(QStringLiteral("Tarefas"));
-        QVERIFY(!c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
-        TPublicas::SetCodigoUsuario(2);
-        QVERIFY(c->NotificacaoHabilitada(QStringLiteral("Tarefas")));
+        TKelmoClock::setNow(QDateTime(QDate(2027, 4, 1), QTime(9, 0))); // the announcement has ended
+        c->ReloadOrdenacao();
+        QVERIFY(!c->MenuNovo(QStringLiteral("srConciliacao_TCONCILIA__MOV")));
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     }
 
 private:

@@ -45,7 +45,12 @@ private slots:
         const QList<QPair<int, int>> repositorio = banco.Repositorio();
         QVERIFY(m_indice.Repositorio() == repositorio);
         int comLinhas = 0;
-        for (const QString &texto : CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60)) {
+        // Random texts, then words typed letter by letter (the index narrows from the last answer).
+        QStringList textos = CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60);
+        for (const QString palavra : {QStringLiteral("lançamento d"), QStringLiteral("d'água "), QStringLiteral("ir_f")})
+            for (qsizetype n = 1; n <= palavra.size(); ++n)
+                textos << palavra.left(n);
+        for (const QString &texto : std::as_const(textos)) {
             const Sql::Busca::Filtro f{texto, codSis, apenas, staff, staff};
             const TResultadoBusca esperado = banco.Busca(f);
             const TResultadoBusca obtido = m_indice.Busca(f);

@@ -145,7 +145,7 @@ private slots:
         TDialogService::setScripted(true);
         QVERIFY(m_db.isValid());
         preencheMenu();
-        TMenuGroup::setFonteUsuario({[] { return m_privilegios; }, [] { return false; }});
+        TMenuGroup::setFonteUsuario({[] { return m_privilegios; }, [] { return m_master; }});
         registraTela(QStringLiteral("TfrCADEMPRESA"));
         registraTela(QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
         TPackages::setMostraForm([](QWidget *w) { w->show(); });
@@ -286,6 +286,14 @@ private slots:
         QCOMPARE(linhas(lb), (QStringList{"Cadastro de Empresas", "Empresa Ativa", "Plano de Contas"}));
         QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"true", "false", "true"}));
         QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelClasse).first(), QStringLiteral("TfrCADEMPRESA"));
+
+        // The master group opens every screen from the menus, and so from here.
+        m_master = true;
+        popup.hide();
+        popup.show();
+        digita(popup.edPesquisa(), QStringLiteral("re"));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelEnabled), (QStringList{"true", "true", "true"}));
+        m_master = false;
     }
 
     // On opening: the current module with the shell's entries; then each filter step as keys.
@@ -436,10 +444,85 @@ private slots:
                 w->deleteLater();
     }
 
+    // The typed letters' places in a matched row, as the delegate draws them.
+    void destaques_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QList<int>>("noCaption");
+        QTest::addColumn<QList<int>>("noCaminho");
+        QTest::newRow("a later word") << "contas" << "Plano de Contas" << "Cadastros" << QList<int>{9, 6} << QList<int>{};
+        QTest::newRow("the caption's start") << "bal" << "Balancete" << "Relatórios" << QList<int>{0, 3} << QList<int>{};
+        QTest::newRow("every word start, never inside a word")
+            << "conta" << "Conta de contador, desconta" << "" << QList<int>{0, 5, 9, 5} << QList<int>{};
+        QTest::newRow("accents and case as the engine compares")
+            << "LANÇ" << "Lançamentos" << "Movimentos\\Lançamentos" << QList<int>{0, 4} << QList<int>{11, 4};
+        QTest::newRow("path anywhere") << "ábeis" << "Balancete" << "Relatórios\\Contábeis" << QList<int>{}
+                                       << QList<int>{15, 5};
+        QTest::newRow("blank text: nothing") << "  " << "Balancete" << "Relatórios" << QList<int>{} << QList<int>{};
+    }
+    void destaques()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, caption);
+        QFETCH(QString, caminho);
+        QFETCH(QList<int>, noCaption);
+        QFETCH(QList<int>, noCaminho);
+        QCOMPARE(Busca::DestaquesCaption(caption, texto), noCaption);
+        QCOMPARE(Busca::DestaquesCaminho(caminho, texto), noCaminho);
+    }
+
+    // The screens last opened come first while nothing is typed (for this user only); typed text
+    // lists exactly what the statement returns.
+    void recentesPrimeiro()
+    {
+        {
+            TSQLMGR q;
+            q.ComandoSQL(QStringLiteral("update or insert into tusuario (bdcodusu, bdnomusu) values (7, 'TESTE') "
+                                        "matching (bdcodusu)"),
+                         true);
+        }
+        WP_CODIGOUSUARIO = 7;
+        m_privilegios = {QStringLiteral("SRPLANOCONTAS_X"), QStringLiteral("SRLANCAMENTOS_X")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QListWidget *lb = popup.lbPesquisa();
+        const QStringList semRecentes = linhas(lb);
+        for (const char *tela : {"plano", "lançamentos"}) {
+            digita(popup.edPesquisa(), QString::fromUtf8(tela));
+            QTest::keyClick(popup.edPesquisa(), Qt::Key_Down);
+            QTest::keyClick(lb, Qt::Key_Return);
+            QVERIFY(!popup.isVisible());
+            popup.show();
+            QVERIFY(QTest::qWaitForWindowActive(&popup));
+        }
+        QCOMPARE(linhas(lb).mid(0, 2), (QStringList{"Lançamentos", "Plano de Contas"}));
+        QCOMPARE(linhas(lb, TfrSelecionaMenu::PapelRecente).mid(0, 3), (QStringList{"true", "true", "false"}));
+        QCOMPARE(linhas(lb).mid(2), semRecentes);
+
+        digita(popup.edPesquisa(), QStringLiteral("la"));
+        TBuscaBanco banco;
+        const TResultadoBusca r = banco.Busca({QStringLiteral("la"), 4, false, false, false});
+        QStringList esperado;
+        for (const TLinhaMenu &m : r.menus)
+            esperado << m.item;
+        QCOMPARE(linhas(lb), esperado.mid(0, Busca::LinhasPorPagina));
+        const int lancamentos = int(linhas(lb).indexOf(QStringLiteral("Lançamentos")));
+        QCOMPARE(lb->item(lancamentos)->data(TfrSelecionaMenu::PapelDestaques).value<QList<int>>(), (QList<int>{0, 2}));
+        QCOMPARE(lb->item(0)->data(TfrSelecionaMenu::PapelDestaquesCaminho).value<QList<int>>(), (QList<int>{2, 2}));
+        popup.hide();
+
+        WP_CODIGOUSUARIO = 0; // another session: nothing recorded for it
+        QVERIFY(TfrSelecionaMenu::Recentes().isEmpty());
+    }
+
 private:
     TestDatabase m_db;
     QMainWindow m_janela;
     inline static QStringList m_privilegios;
+    inline static bool m_master = false;
 };
 
 QTEST_MAIN(TstPesquisa)

@@ -170,7 +170,8 @@ private slots:
         QTest::addColumn<int>("dia");
         QTest::addColumn<QStringList>("empresas");
         QTest::newRow("fixed assets after the processing day") << true << 16 << QStringList{"2"};
-        QTest::newRow("accounting after the processing day") << false << 16 << QStringList{"2"};
+        // The demo office has accounting set not to warn.
+        QTest::newRow("accounting set not to warn") << false << 16 << QStringList{};
         QTest::newRow("before the processing day") << true << 4 << QStringList{};
     }
     void depreciationWarningFindsTheCompanyLeftOut()

@@ -1,4 +1,5 @@
 #include "conexaobanco.h"
+#include "initpacotes.h"
 #include "metodos.h"
 #include "serverkey.h"
 #include "serverprocess.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -292,6 +294,28 @@ private slots:
 
         QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": false})"));
         QVERIFY_THROWS_EXCEPTION(EDSMetodoServidor, pushClient.LiberarFuncao(1, 3, 2));
+        QFile::remove(settingsPath());
+    }
+
+    // What module libraries ask of the shell: the 25 push functions enabled in order over a push
+    // connection; a server without push refuses the first and the rest are not asked for.
+    void liberarFuncoesPush()
+    {
+        const QRegularExpression chamada(QStringLiteral("PUSH LiberarFuncao 1 (\\d+) (\\d+)"));
+        QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": true})"));
+        qsizetype antes = m_server.log().size();
+        QVERIFY(TInitPacotes().LiberarFuncoesPush(nullptr));
+        QStringList pares;
+        for (const QRegularExpressionMatch &m : chamada.globalMatch(m_server.log().mid(antes)))
+            pares << m.captured(1) + QLatin1Char(',') + m.captured(2);
+        QCOMPARE(pares, (QStringList{"3,2",  "8,2",  "10,1", "13,1", "14,1", "15,1", "11,1", "12,1", "19,1",
+                                     "20,1", "21,1", "22,1", "25,1", "28,1", "29,1", "30,1", "31,1", "32,1",
+                                     "33,1", "34,1", "41,1", "42,1", "43,1", "44,1", "45,1"}));
+
+        QVERIFY(writeFile(settingsPath(), R"({"pushInstalado": false})"));
+        antes = m_server.log().size();
+        QVERIFY(!TInitPacotes().LiberarFuncoesPush(nullptr));
+        QCOMPARE(m_server.log().mid(antes).count(QStringLiteral("REQ TMetodosPushZYRService.LiberarFuncao")), 1);
         QFile::remove(settingsPath());
     }
 

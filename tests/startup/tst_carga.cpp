@@ -1,4 +1,5 @@
 #include "accessors/externalutils.h"
+#include "dialogos.h"
 #include "exception.h"
 #include "handles.h"
 #include "initpacotes.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 class TstCarga : public QObject
@@ -145,6 +147,49 @@ private slots:
         uExternalUtils::SetSistema(int(tsPonto));
         QCOMPARE(uExternalUtils::GetSistema(), int(tsPonto));
         QCOMPARE(int(WP_SISTEMA), int(tsPonto));
+    }
+
+    // The accessors ask HZYR until the main window registers its FZYR, then that. A package
+    // without SetEmpresaControl answers with the box "não"; the real one labels the button.
+    void accessorsFollowTheWindowsHandle()
+    {
+        QVERIFY(HZYR && HConnection);
+        TDialogService::setScripted(true);
+        TDialogService::limpa();
+        QToolButton empresas;
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QVERIFY(TDialogService::registros().isEmpty());
+        QVERIFY(!empresas.text().isEmpty());
+
+        THandleZYR FZYR = HConnection; // a library without the routine, as the window's copy
+        KelmoHandles::setHandleDaJanela(&FZYR);
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QCOMPARE(TDialogService::registros().size(), 1);
+        QCOMPARE(TDialogService::registros().first().texto, QStringLiteral("não"));
+        FZYR = HZYR; // the window's copy now holds the package, as the start sequence sets it
+        uExternalUtils::SetEmpresaControl(&empresas);
+        QCOMPARE(TDialogService::registros().size(), 1);
+        KelmoHandles::setHandleDaJanela(nullptr);
+    }
+
+    // The order the base package gets the libraries in is the order it loads them on demand
+    // when it looks for a class; HZYR2 is not among them.
+    void handleRegistrationOrder()
+    {
+        const auto registro = KelmoHandles::RegistroBibliotecas();
+        QStringList nomes;
+        for (const auto &[variavel, nome] : registro) {
+            QVERIFY(variavel != &HZYR2);
+            nomes << nome;
+        }
+        QCOMPARE(registro.at(0).first, &HZYR);
+        QCOMPARE(registro.at(1).first, &HMZYR);
+        QCOMPARE(registro.at(2).first, &HConnection);
+        QCOMPARE(nomes, (QStringList{"ZYRPackagesComponents", "LibServices", "LibConnection", "LibAccounting",
+                                     "LibFixedAssets", "LibLalur", "LibFiscal", "LibHR", "LibPayroll", "LibTasks",
+                                     "LibBudget", "LibProtocols", "LibIntegration", "LibTimer", "LibTaxManager",
+                                     "LibNotificationCentre", "LibFinance", "LibFinanceFirm", "LibAudit",
+                                     "LibTimeClock", "LibWorkSafety", "LibQuilda", "LibBI"}));
     }
 
     void unregisteredClassesCreateNothing()

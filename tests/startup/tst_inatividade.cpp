@@ -5,7 +5,9 @@
 #include "gravalognomeado.h"
 #include "inatividade.h"
 #include "kelmoclock.h"
+#include "programfolder.h"
 #include "serverprocess.h"
+#include "tfrkelmo.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -236,8 +238,8 @@ private slots:
         QCOMPARE(a.motivo, QStringLiteral("Kelmo aberto a mais de duas horas sem atividade"));
     }
 
-    // Someone typing in one screen all evening is working: the base package's filter records
-    // each key, so the night's two idle hours count from the last key, not from the last window.
+    // Someone typing in one screen of the main window all evening is working: every key counts,
+    // so the night's two idle hours run from the last key, not from the last change of windows.
     void typingInAScreenKeepsTheNightActive_data()
     {
         QTest::addColumn<QTime>("digitaAte");
@@ -249,28 +251,40 @@ private slots:
     {
         QFETCH(QTime, digitaAte);
         QFETCH(QTime, esperado);
-        TRegistroAtividade registro;
-        Area a;
+        QTemporaryDir programa;
+        TProgramFolder::setPath(programa.path());
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true; // no server here for the first show's checks
+        int codigo = 0;
+        QDateTime saiuEm;
+        janela.vigiaInatividade()->setSaida([&](int c, const QString &) {
+            if (!codigo) {
+                codigo = c;
+                saiuEm = TKelmoClock::now();
+            }
+        });
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
         auto *valor = new QLineEdit;
-        a.abre(QStringLiteral("Lançamentos contábeis"), valor);
-        QVERIFY(QTest::qWaitForWindowActive(&a.mdi));
+        valor->setWindowTitle(QStringLiteral("Lançamentos contábeis"));
+        janela.mdiArea()->addSubWindow(valor)->show();
         TKelmoClock::setNow(em(QTime(18, 0)));
         QTest::mouseClick(valor, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), valor);
-        for (QDateTime t = em(QTime(18, 0)); t <= em(QTime(21, 30)) && !a.codigo; t = t.addSecs(60)) {
-            if (t.time() <= digitaAte && t.time().minute() % 10 == 0) {
-                TKelmoClock::setNow(t);
+        for (QDateTime t = em(QTime(18, 0)); t <= em(QTime(21, 30)) && !codigo; t = t.addSecs(60)) {
+            TKelmoClock::setNow(t);
+            if (t.time() <= digitaAte && t.time().minute() % 10 == 0)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-            }
-            a.tick(t);
+            janela.vigiaInatividade()->TimerCheckCloseInatividadeTimer();
         }
+        TProgramFolder::setPath({});
         if (!esperado.isValid()) {
-            QCOMPARE(a.codigo, 0);
-            QVERIFY(valor->text().size() > 20);
+            QCOMPARE(codigo, 0);
+            QCOMPARE(valor->text().size(), 22);
             return;
         }
-        QCOMPARE(a.codigo, 11);
-        QCOMPARE(a.saiuEm, em(esperado));
+        QCOMPARE(codigo, 11);
+        QCOMPARE(saiuEm, em(esperado));
     }
 
     void importWindowKeepsTheNightActiveAndIsLoggedEvery16Minutes()

@@ -11,6 +11,7 @@
 #include "sessao.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSaveFile>
@@ -319,12 +320,30 @@ QImage TFundosEmbutidos::GetWallpaper(const TResourceBundle &dll, int ano, QSize
 
 QImage TFundosEmbutidos::GetWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
 {
-    TResourceBundle dll(TResourceBundle::wallpaperLibraryFile());
+    // Every activation and resize asks again; the answer changes only with its inputs or the library.
+    struct Ultima
+    {
+        QStringList chave;
+        QImage imagem;
+    };
+    static Ultima ultima;
+    const QString arquivo = TResourceBundle::wallpaperLibraryFile();
+    const QFileInfo info(arquivo);
+    const QSize monitor = tamanhoMonitor();
+    const int ano = TKelmoClock::today().year();
+    const QStringList chave{arquivo, info.lastModified().toString(Qt::ISODateWithMs), QString::number(info.size()),
+                            prefixo(), QString::number(ano), QString::number(monitor.width()),
+                            QString::number(monitor.height()), QString::number(Width), QString::number(Height),
+                            QString::number(AQtdBrasao > 0), QString::number(ATipoKelmo)};
+    if (chave == ultima.chave)
+        return ultima.imagem;
+    TResourceBundle dll(arquivo);
     if (!dll.isOpen()) {
         qCWarning(lcDesktop).noquote() << "Biblioteca de fundos indisponível:" << dll.errorString();
         return {};
     }
-    return GetWallpaper(dll, TKelmoClock::today().year(), tamanhoMonitor(), Width, Height, AQtdBrasao, ATipoKelmo);
+    ultima = {chave, GetWallpaper(dll, ano, monitor, Width, Height, AQtdBrasao, ATipoKelmo)};
+    return ultima.imagem;
 }
 
 QString arquivoWallpaperPersonalizado()

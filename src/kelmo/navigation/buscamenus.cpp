@@ -199,6 +199,7 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
     m_sistemas = std::move(sistemas);
     m_repositorio = std::move(repositorio);
     m_carregado = true;
+    m_candidatosValidos = false;
 }
 
 TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
@@ -214,10 +215,21 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
     QHash<int, int> totais; // key: code, or INT_MIN for null
     QList<int> ordemTotais;
     TResultadoBusca r;
-    for (const Linha &l : m_linhas) {
+    // Typing on narrows: a text that extends the last one matches only rows the last one matched.
+    const bool estreita = comTexto && m_candidatosValidos && f.texto.startsWith(m_textoCandidatos);
+    const qsizetype total = estreita ? qsizetype(m_candidatos.size()) : qsizetype(m_linhas.size());
+    std::vector<int> candidatos;
+    if (comTexto)
+        candidatos.reserve(size_t(total));
+    for (qsizetype k = 0; k < total; ++k) {
+        const int indice = estreita ? m_candidatos[size_t(k)] : int(k);
+        const Linha &l = m_linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
-        if (comTexto && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
-            continue;
+        if (comTexto) {
+            if (!contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+                continue;
+            candidatos.push_back(indice);
+        }
         // (mn.bdcodsis <> 2) OR (... <> 'NS'): unknown, so false, for a null code with an NS name.
         const bool passaNs = (!m.codSisNulo && m.codSis != 2) || !l.ns;
         bool texto = true, modulo = true;
@@ -250,6 +262,12 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         if (!f.personalizacaoZYR && m.tag == -1)
             continue;
         r.menus << m;
+    }
+
+    m_candidatosValidos = comTexto;
+    if (comTexto) {
+        m_candidatos = std::move(candidatos);
+        m_textoCandidatos = f.texto;
     }
 
     if (f.codSis >= 0 && !m_sistemas.isEmpty())
@@ -291,6 +309,42 @@ QString Busca::CodigoRelatorio(const QString &menuName)
                                                                : QString();
 }
 
+namespace {
+// Every (start, length) of procurado in texto, compared as the engine compares (upper case); the
+// first pular units of each occurrence are not highlighted. Where upper case would change a text's
+// length nothing is highlighted rather than the wrong letters.
+QList<int> ocorrencias(const QString &texto, const QString &procurado, int pular)
+{
+    QList<int> r;
+    const QString t = TIndiceMenus::Maiusculas(texto);
+    const QString p = TIndiceMenus::Maiusculas(procurado);
+    if (p.size() <= pular || t.size() != texto.size() || p.size() != procurado.size())
+        return r;
+    for (qsizetype i = t.indexOf(p); i >= 0; i = t.indexOf(p, i + p.size()))
+        r << int(i) + pular << int(p.size()) - pular;
+    return r;
+}
+} // namespace
+
+QList<int> Busca::DestaquesCaption(const QString &caption, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    // Searched as " " + text in " " + caption: the offsets of the latter, less the blank that
+    // precedes the word, are the caption's own.
+    QList<int> r = ocorrencias(QLatin1Char(' ') + caption, QLatin1Char(' ') + texto, 1);
+    for (qsizetype i = 0; i < r.size(); i += 2)
+        r[i] -= 1;
+    return r;
+}
+
+QList<int> Busca::DestaquesCaminho(const QString &caminho, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return {};
+    return ocorrencias(caminho, texto, 0);
+}
+
 QString Busca::PrefixoNome(const QString &menuName)
 {
     const qsizetype i = menuName.indexOf(QLatin1Char('_'));
@@ -304,7 +358,7 @@ QString Busca::ClasseTela(const QString &menuName)
 }
 
 QList<Busca::TLinhaPagina> Busca::Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
-                                         const QStringList &privilegios)
+                                         const QStringList &privilegios, bool grupoMaster)
 {
     auto privilegiado = [&](const QString &nome, bool aparado) {
         const QString alvo = aparado ? nome.trimmed() : nome;
@@ -329,6 +383,7 @@ QList<Busca::TLinhaPagina> Busca::Pagina(const QList<TLinhaMenu> &linhas, const 
         } else {
             p.enabled = privilegiado(m.name, false) || (!prefixo.isEmpty() && privilegiado(prefixo, false));
         }
+        p.enabled = p.enabled || grupoMaster;
         pagina << p;
     }
     return pagina;

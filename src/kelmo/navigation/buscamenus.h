@@ -103,6 +103,10 @@ private:
     QList<QPair<int, int>> m_repositorio;
     bool m_carregado = false;
     QString m_assinatura;
+    // Rows the last typed text matched (text clause only), for the next keystroke that extends it.
+    std::vector<int> m_candidatos;
+    QString m_textoCandidatos;
+    bool m_candidatosValidos = false;
 };
 
 // The search state over a source: both lists for the state, pages of 11 result rows.
@@ -118,6 +122,11 @@ QString PrefixoNome(const QString &menuName);
 // "Tfr" + the characters from the third up to the first "_".
 QString ClasseTela(const QString &menuName);
 
+// Where the typed text shows in a row that it matched, as (start, length) pairs: in the caption
+// where a word starts with it, in the path wherever it occurs. Empty for blank text.
+QList<int> DestaquesCaption(const QString &caption, const QString &texto);
+QList<int> DestaquesCaminho(const QString &caminho, const QString &texto);
+
 // One page of result rows, CHAVEZYR and the privilege rule applied (TrataMenusEnabled aside).
 struct TLinhaPagina
 {
@@ -126,7 +135,8 @@ struct TLinhaPagina
     bool enabled = false;
 };
 // rows: the page's rows; repositorio: the repository query's rows, whose cursor starts at the first
-// row and only moves forward within the page.
+// row and only moves forward within the page. A master-group user may open every entry, as the
+// menus let them.
 QList<TLinhaPagina> Pagina(const QList<TLinhaMenu> &linhas, const QList<QPair<int, int>> &repositorio,
-                           const QStringList &privilegios);
+                           const QStringList &privilegios, bool grupoMaster = false);
 } // namespace Busca

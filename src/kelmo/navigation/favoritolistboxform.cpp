@@ -63,6 +63,13 @@ public:
         const QString classe = index.data(TFavoritoListBoxForm::PapelClasseTela).toString();
         if (classe.isEmpty())
             return;
+        p->save();
+        struct Restaura
+        {
+            QPainter *p;
+            ~Restaura() { p->restore(); }
+        } restaura{p};
+        p->setFont(option.font);
         const QRect r = option.rect;
         const bool selecionada = option.state & QStyle::State_Selected;
         p->fillRect(r, selecionada ? option.palette.highlight() : option.palette.base());
@@ -108,15 +115,6 @@ public:
 private:
     TFavoritoListBoxForm *m_form;
 };
-
-std::optional<TTypeSistema> tipoDe(int codSis)
-{
-    try {
-        return TPublicas::GetSistema(codSis);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
 
 QIcon iconeRecurso(const QString &nome)
 {
@@ -499,7 +497,7 @@ void TFavoritosKelmo::OnClickItemFavoritos(const QString &caption, const QString
             ShellExecuteZYR_Open(m_janela, ajuda);
         return;
     }
-    const std::optional<TTypeSistema> tipo = tipoDe(sistema);
+    const std::optional<TTypeSistema> tipo = TfrSelecionaMenu::TipoDoCodigo(sistema);
     const TItemDeMenu tela(classe, caption, tipo.value_or(WP_SISTEMA));
     QAction *modulo = TfrSelecionaMenu::getMenuItemClick(sistema);
     auto *kelmo = qobject_cast<TfrKelmo *>(m_janela.data());

@@ -5,6 +5,7 @@
 #include "initpacotes.h"
 #include "logevent.h"
 #include "modules/menusistemas.h"
+#include "screenuserconfig.h"
 #include "sessao.h"
 #include "tfrkelmo.h"
 #include "tpublicas.h"
@@ -21,7 +22,9 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -35,15 +38,6 @@ bool faixaZYR(int codigo)
     return codigo >= 80000 && codigo <= 89999;
 }
 
-std::optional<TTypeSistema> tipoDe(int codSis)
-{
-    try {
-        return TPublicas::GetSistema(codSis);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 QString semAtalhos(QString caption)
 {
     return caption.remove(QLatin1Char('&')).remove(QStringLiteral("..."));
@@ -54,6 +48,73 @@ struct FimExecucao
 {
     std::function<void()> f;
     ~FimExecucao() { f(); }
+};
+
+// Plain rows: the caption over its menu path, the typed letters in bold in both, recent screens
+// marked. The look of the popup draws its own rows over the same roles.
+class TDelegadoLinhas : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const QFontMetrics fm(option.font);
+        return {option.rect.width(), fm.height() * 2 + 6};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem fundo = option;
+        initStyleOption(&fundo, index);
+        fundo.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &fundo, p, option.widget);
+        const bool selecionada = option.state & QStyle::State_Selected;
+        const bool habilitada = index.data(TfrSelecionaMenu::PapelEnabled).toBool();
+        const QColor cor = !habilitada  ? QColor(Qt::gray)
+                           : selecionada ? option.palette.highlightedText().color()
+                                         : option.palette.text().color();
+        QRect r = option.rect.adjusted(6, 2, -6, -2);
+        if (index.data(TfrSelecionaMenu::PapelRecente).toBool()) {
+            QFont f = option.font;
+            f.setItalic(true);
+            p->setFont(f);
+            p->setPen(Qt::gray);
+            p->drawText(r, Qt::AlignRight | Qt::AlignTop, QStringLiteral("recente"));
+        }
+        QFont pequena = option.font;
+        pequena.setPointSizeF(std::max(1.0, pequena.pointSizeF() - 1));
+        const int linha = QFontMetrics(option.font).height();
+        desenha(p, r.topLeft(), index.data(TfrSelecionaMenu::PapelCaption).toString(),
+                index.data(TfrSelecionaMenu::PapelDestaques).value<QList<int>>(), option.font, cor);
+        desenha(p, r.topLeft() + QPoint(0, linha + 2), index.data(TfrSelecionaMenu::PapelCaminho).toString(),
+                index.data(TfrSelecionaMenu::PapelDestaquesCaminho).value<QList<int>>(), pequena, cor);
+    }
+
+private:
+    static void desenha(QPainter *p, QPoint origem, const QString &texto, const QList<int> &destaques,
+                        const QFont &fonte, const QColor &cor)
+    {
+        QFont negrito = fonte;
+        negrito.setBold(true);
+        QList<bool> marcado(texto.size(), false);
+        for (qsizetype i = 0; i + 1 < destaques.size(); i += 2)
+            for (int k = destaques[i]; k < destaques[i] + destaques[i + 1] && k < texto.size(); ++k)
+                marcado[std::max(k, 0)] = true;
+        int x = origem.x();
+        const int base = origem.y() + QFontMetrics(fonte).ascent();
+        p->setPen(cor);
+        for (qsizetype i = 0; i < texto.size();) {
+            qsizetype j = i;
+            while (j < texto.size() && marcado[j] == marcado[i])
+                ++j;
+            const QString parte = texto.mid(i, j - i);
+            p->setFont(marcado[i] ? negrito : fonte);
+            p->drawText(QPoint(x, base), parte);
+            x += QFontMetrics(p->font()).horizontalAdvance(parte);
+            i = j;
+        }
+    }
 };
 
 QWidget *painel(QWidget *pai, const char *nome)
@@ -124,6 +185,7 @@ void TfrSelecionaMenu::criaControles()
     m_lbPesquisa = new QListWidget(m_pnPesquisa);
     m_lbPesquisa->setObjectName(QStringLiteral("lbPesquisa"));
     m_lbPesquisa->setFrameShape(QFrame::NoFrame);
+    m_lbPesquisa->setItemDelegate(new TDelegadoLinhas(m_lbPesquisa));
     pesquisa->addWidget(m_lbPesquisa);
     principal->addWidget(m_pnPesquisa, 1);
 
@@ -211,6 +273,15 @@ QAction *TfrSelecionaMenu::getMenuItemClick(int codSis)
     return frKelmo->menuSistemas()->item(*nome);
 }
 
+std::optional<TTypeSistema> TfrSelecionaMenu::TipoDoCodigo(int codSis)
+{
+    try {
+        return TPublicas::GetSistema(codSis);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 QString TfrSelecionaMenu::getNomSis(int codSis)
 {
     static const QHash<int, QString> nomes{
@@ -257,6 +328,8 @@ void TfrSelecionaMenu::ExecuteFiltro()
     m_resultado = std::move(r.menus);
     m_proxima = 0;
     limpaResultados();
+    if (m_edPesquisa->text().trimmed().isEmpty())
+        adicionaRecentes();
     LoadPesquisa();
     if (FActivate) {
         if (m_lbPesquisa->count() > 0 && m_lbPesquisa->currentRow() < 0)
@@ -277,7 +350,13 @@ void TfrSelecionaMenu::LoadPesquisa()
     if (linhas.isEmpty())
         return;
     m_proxima += linhas.size();
-    const QList<Busca::TLinhaPagina> pagina = Busca::Pagina(linhas, m_fonte->Repositorio(), TMenuGroup::Privilegios());
+    adicionaLinhas(linhas, false);
+}
+
+void TfrSelecionaMenu::adicionaLinhas(const QList<TLinhaMenu> &linhas, bool recentes)
+{
+    const QString texto = m_edPesquisa->text();
+    const QList<Busca::TLinhaPagina> pagina = Busca::Pagina(linhas, m_fonte->Repositorio(), TMenuGroup::Privilegios(), TMenuGroup::GrupoMaster());
     for (const Busca::TLinhaPagina &p : pagina) {
         auto *d = new TMenuData(m_lbPesquisa);
         d->MenuItem = p.menu.item;
@@ -297,11 +376,43 @@ void TfrSelecionaMenu::LoadPesquisa()
         row->setData(PapelClasse, gerador ? QString() : Busca::ClasseTela(d->MenuName));
         row->setData(PapelEnabled, d->Enabled);
         row->setData(PapelChaveZYR, d->CHAVEZYR);
+        row->setData(PapelRecente, recentes);
+        row->setData(PapelDestaques, QVariant::fromValue(Busca::DestaquesCaption(d->MenuItem, texto)));
+        row->setData(PapelDestaquesCaminho, QVariant::fromValue(Busca::DestaquesCaminho(d->MenuDir, texto)));
         row->setData(Qt::UserRole, QVariant::fromValue<QObject *>(d));
         row->setToolTip(d->MenuDir);
         if (!d->Enabled)
             row->setForeground(Qt::gray);
     }
+}
+
+QStringList TfrSelecionaMenu::Recentes()
+{
+    return TScreenUserConfig::CarregarDoUsuario_Estatico(QStringLiteral("PesquisaTelas"), QStringLiteral("Recentes"))
+        .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+void TfrSelecionaMenu::registraRecente(const QString &menuName)
+{
+    QStringList l = Recentes();
+    l.removeAll(menuName);
+    l.prepend(menuName);
+    TScreenUserConfig::SalvarParaUsuario_Estatico(QStringLiteral("PesquisaTelas"), QStringLiteral("Recentes"),
+                                                  l.mid(0, MaxRecentes).join(QLatin1Char('|')));
+}
+
+void TfrSelecionaMenu::adicionaRecentes()
+{
+    // Only screens the current filter lists anyway: the rows above repeat some of those below.
+    QList<TLinhaMenu> recentes;
+    for (const QString &nome : Recentes())
+        for (const TLinhaMenu &m : std::as_const(m_resultado))
+            if (m.name == nome) {
+                recentes << m;
+                break;
+            }
+    if (!recentes.isEmpty())
+        adicionaLinhas(recentes, true);
 }
 
 int TfrSelecionaMenu::filtroSelecionado() const
@@ -412,6 +523,7 @@ void TfrSelecionaMenu::ExecuteMenu()
     const int codSis = row->data(PapelCodSis).toInt();
     const QString caption = row->data(PapelCaption).toString();
     const QString nome = row->data(PapelMenuName).toString();
+    registraRecente(nome);
     aparenciaCarregando(codSis);
     FimExecucao fim{[this] {
         aparenciaNormal();
@@ -419,7 +531,7 @@ void TfrSelecionaMenu::ExecuteMenu()
         close();
     }};
     if (QAction *item = getMenuItemClick(codSis)) {
-        const std::optional<TTypeSistema> tipo = tipoDe(codSis);
+        const std::optional<TTypeSistema> tipo = TipoDoCodigo(codSis);
         if (tipo && *tipo != WP_SISTEMA)
             item->trigger();
     }
@@ -466,7 +578,7 @@ void TfrSelecionaMenu::showEvent(QShowEvent *e)
     ExecuteFiltro();
     FApenasModulo = false;
     for (int i = 0; i < m_filtros.size(); ++i) {
-        const std::optional<TTypeSistema> tipo = m_filtros[i].codSis > 0 ? tipoDe(m_filtros[i].codSis) : std::nullopt;
+        const std::optional<TTypeSistema> tipo = m_filtros[i].codSis > 0 ? TipoDoCodigo(m_filtros[i].codSis) : std::nullopt;
         if (tipo && *tipo == WP_SISTEMA) {
             m_lbFiltro->setCurrentRow(i);
             setFiltro();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "buscamenus.h"
+#include "typesistema.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -47,6 +49,8 @@ public:
     // The main window's module item whose click switches to that module, or nullptr.
     static QAction *getMenuItemClick(int codSis);
     static QString getNomSis(int codSis);
+    // The module type of a system code; none for codes the base package does not know.
+    static std::optional<TTypeSistema> TipoDoCodigo(int codSis);
 
     void ExecuteFiltro();
     void LoadPesquisa();
@@ -68,6 +72,10 @@ public:
     QLineEdit *edPesquisa() const { return m_edPesquisa; }
     QListWidget *lbPesquisa() const { return m_lbPesquisa; }
     QListWidget *lbFiltro() const { return m_lbFiltro; }
+    // The screens last opened from the search, most recent first (per user).
+    static QStringList Recentes();
+    static constexpr int MaxRecentes = 5;
+
     // Rows of the whole result not yet listed.
     qsizetype RestantesNaoListados() const { return m_resultado.size() - m_proxima; }
 
@@ -88,6 +96,9 @@ private:
     void aparenciaCarregando(int codSis);
     void aparenciaNormal();
     void limpaResultados();
+    void adicionaLinhas(const QList<TLinhaMenu> &linhas, bool recentes);
+    void adicionaRecentes();
+    static void registraRecente(const QString &menuName);
     int filtroSelecionado() const;
 
     QPointer<QMainWindow> m_janela;

@@ -132,23 +132,3 @@ void TControlaFavoritos::ClicarMenuNovo(const QString &nomeItem)
                         {WP_CODIGOUSUARIO, nome}, true);
     m_novos.remove(nomeItem.toUpper());
 }
-
-bool TControlaFavoritos::NotificacaoHabilitada(const QString &tipo) const
-{
-    if (WP_CODIGOUSUARIO == 0)
-        return true;
-    TSQLMgrDoPool q;
-    q->ComandoSQLParams(QStringLiteral("select 1 as MUDO from TUSUARIO_NOTIFICACAO_OFF where BDCODUSU = ? and BDTIPO = ?"),
-                        {WP_CODIGOUSUARIO, tipo});
-    return q->IsEmpty();
-}
-
-void TControlaFavoritos::DesabilitarNotificacao(const QString &tipo)
-{
-    if (WP_CODIGOUSUARIO == 0)
-        return;
-    TSQLMgrDoPool q;
-    q->ComandoSQLParams(QStringLiteral("update or insert into TUSUARIO_NOTIFICACAO_OFF (BDCODUSU, BDTIPO) values (?, ?) "
-                                       "matching (BDCODUSU, BDTIPO)"),
-                        {WP_CODIGOUSUARIO, tipo}, true);
-}

@@ -15,8 +15,9 @@ struct TTelaFavorita
     int Index = 0;   // order index
 };
 
-// The logged-in user's favourite screens (TUSUARIO_FAVORITOS), the menu entries announced as new
-// that the user has not clicked yet, and the toast types the user muted. One per process.
+// The logged-in user's favourite screens (TUSUARIO_FAVORITOS) and the menu entries announced as
+// new that the user has not clicked yet. One per process. (Muted toast types are kept by the
+// notifications' own TSilencioNotificacoes.)
 class TControlaFavoritos : public QObject
 {
     Q_OBJECT
@@ -46,10 +47,6 @@ public:
     bool MenuNovo(const QString &nomeItem) const;
     // Records the user's click on a new entry, which then stops being new.
     void ClicarMenuNovo(const QString &nomeItem);
-
-    // Toast types: false once the user muted the type.
-    bool NotificacaoHabilitada(const QString &tipo) const;
-    void DesabilitarNotificacao(const QString &tipo);
 
 signals:
     // The favourites or their grouping changed.
