@@ -1,5 +1,6 @@
 #include "modules/estilomenu.h"
 #include "modules/tresourceszyr.h"
+#include "modules/recursoskelmo.h"
 #include "serverprocess.h"
 #include "modules/trocamodulo.h"
 #include "programfolder.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -517,6 +519,30 @@ void TstEstiloMenu::janelaPrincipal()
     QCOMPARE(janela.FNewReleaseImagem, 2);
     auto *pmTarefas = janela.findChild<QMenu *>(QStringLiteral("pmTarefas"));
     QVERIFY(pmTarefas);
+
+    // Every list filled from the bundle; the toolbar's three lists aligned, each control showing
+    // the picture at its index.
+    auto *imagens = janela.findChild<TRecursosKelmo *>(QStringLiteral("recursosKelmo"));
+    QVERIFY(imagens);
+    TResourceBundle padroes(ServerProcess::distFile(QStringLiteral("dll/DllPadroes.rcc")));
+    auto da = [&](const QString &nome) { return TResources_ZYR::Transparente(padroes.loadImage(nome, TResourceBundle::Bitmap)); };
+    QVERIFY(imagens->imBarraMenu.Count() > 10);
+    QCOMPARE(imagens->imBarraMenu_D.Count(), imagens->imBarraMenu.Count());
+    QCOMPARE(imagens->imBarraMenu_H.Count(), imagens->imBarraMenu.Count());
+    QToolButton *notificacao = janela.botao(QStringLiteral("barra_notificacao"));
+    const int iBotao = notificacao->property("imageIndex").toInt();
+    QCOMPARE(imagens->imBarraMenu.Imagem(iBotao), da(QStringLiteral("barra_notificacao")));
+    QCOMPARE(imagens->imBarraMenu_D.Imagem(iBotao), da(QStringLiteral("barra_notificacao_D")));
+    QCOMPARE(imagens->imBarraMenu_H.Imagem(iBotao), da(QStringLiteral("barra_notificacao_H")));
+    QCOMPARE(imagens->FIndex.size(), 7);
+    QCOMPARE(imagens->imBarraMenu.Imagem(imagens->FIndex.value(QStringLiteral("FIndex_NotificacaoErro"))),
+             da(QStringLiteral("barra_notificacaovermelha")));
+    QAction *folha = janela.findChild<QMenu *>(QStringLiteral("pmSistemas"))->findChild<QAction *>(QStringLiteral("kelmo_folha"));
+    QCOMPARE(imagens->imSistemas.Imagem(folha->property("imageIndex").toInt()), da(QStringLiteral("kelmo_folha")));
+    QAction *unaraWeb = janela.entradaTarefas(QStringLiteral("barra_unara"));
+    QCOMPARE(imagens->imTarefas.Imagem(unaraWeb->property("imageIndex").toInt()), da(QStringLiteral("barra_unara")));
+    QCOMPARE(imagens->imMenu.Count(), 3);
+    QCOMPARE(imagens->imMenu.Imagem(2), da(QStringLiteral("spAlvo")));
     QVERIFY(qobject_cast<TEstiloTarefasKelmo *>(pmTarefas->style()));
 
     auto *menu = new QMenuBar(&janela);

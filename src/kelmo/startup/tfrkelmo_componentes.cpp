@@ -14,7 +14,7 @@
 #include "modules/trocamodulo.h"
 #include "modules/tfrselecionamodulo.h"
 #include "modules/estilomenu.h"
-#include "modules/tresourceszyr.h"
+#include "modules/recursoskelmo.h"
 #include "saida.h"
 #include "sessao.h"
 #include "programfolder.h"
@@ -96,16 +96,15 @@ void TfrKelmo::CriaComponentes()
 // menus take theirs each time a module's menu becomes the window's.
 void TfrKelmo::CriaDesenhoMenus()
 {
-    auto *imMenu = new TImageList(QSize(16, 16), this);
-    imMenu->setObjectName(QStringLiteral("imMenu"));
+    auto *imagens = new TRecursosKelmo(this);
+    imagens->setObjectName(QStringLiteral("recursosKelmo"));
     TResources_ZYR recursos;
     recursos.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
     recursos.SetDllName(QStringLiteral("DllPadroes.rcc"));
     recursos.LoadDll();
-    recursos.setImages(imMenu);
-    recursos.getBitmapIndex(QStringLiteral("menu_geradorzyr"));     // 0: the maker's generated reports
-    recursos.getBitmapIndex(QStringLiteral("menu_geradorCliente")); // 1: the customer's
-    FNewReleaseImagem = recursos.getBitmapIndex(QStringLiteral("spAlvo"));
+    imagens->LoadResources(this, recursos);
+    FNewReleaseImagem = imagens->FNewReleaseImagem;
+    TImageList *imMenu = &imagens->imMenu;
 
     auto *estiloMenu = new TEstiloMenuKelmo;
     estiloMenu->setParent(this);
