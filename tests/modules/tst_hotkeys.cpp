@@ -1,4 +1,5 @@
 #include "modules/hotkeys.h"
+#include "modules/tfrselecionamodulo.h"
 #include "navigation/selecionamenu.h"
 #include "sessao.h"
 #include "tfrsenhausuario.h"
@@ -12,11 +13,6 @@
 #include <QtTest>
 #include <memory>
 
-// The popups the chords must not open over; only their class names matter to the shell.
-class TfrSelecionaModulo : public QWidget
-{
-    Q_OBJECT
-};
 // The screen search itself, over no menu at all.
 class SemMenus : public TFonteBusca
 {
@@ -182,7 +178,7 @@ void TstHotKeys::recusas()
         outra = std::make_unique<TfrSenhaUsuario>(); // existing is enough, shown or not
         break;
     case Recusa::Seletor:
-        outra = std::make_unique<TfrSelecionaModulo>();
+        outra = std::make_unique<TfrSelecionaModulo>(m_janela.get(), nullptr, nullptr);
         break;
     case Recusa::Pesquisa: {
         auto pesquisa = std::make_unique<TfrSelecionaMenu>(m_janela.get());

@@ -422,8 +422,14 @@ bool TGerenciadorJanelas::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (teclaParaOFundo(watched))
-            teclaDoFundo(static_cast<QKeyEvent *>(event));
+        if (teclaParaOFundo(watched)) {
+            auto *tecla = static_cast<QKeyEvent *>(event);
+            teclaDoFundo(tecla);
+            // The selector disables the window: the key, refused by the control, would climb to
+            // the window and open it a second time.
+            if (tecla->key() == Qt::Key_Escape)
+                return true;
+        }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

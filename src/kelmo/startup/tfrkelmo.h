@@ -30,6 +30,7 @@ class TVigiaInatividade;
 class TVigiaServidor;
 class TFundoKelmo;
 class TFAQsDesktop;
+class TfrSelecionaModulo;
 
 // The kinds of text the status bar shows, each in a panel of its own.
 enum TStatusText { stt_Usuario, stt_NomePC, stt_Hint };
@@ -108,6 +109,9 @@ public:
     void MontaMenuSistema();
     // Login and session start.
     void LoadSenhaUsuario();
+    // The module selector grid: true preselects the active module, false the exit tile.
+    void OpenSistemMenu(bool selecionaModulo);
+    TfrSelecionaModulo *seletorModulos() const;
 
     // Ends the process (code 10) after the start-up error report.
     [[noreturn]] static void ShowErroInicializa(const QString &mensagem, const QString &rotina);
@@ -178,6 +182,7 @@ private:
     static QString arquivoWallpaperPersonalizado();
     void CriaControles();
     void CriaComponentes();
+    void CriaDesenhoMenus();
     void FormCreate();
     void FormCreateProtegido();
     void FormShow();
@@ -205,6 +210,7 @@ private:
     TVigiaTarefas *m_vigiaTarefas = nullptr;
     TGestorDeNotificacoes *m_gestao = nullptr;
     bool m_jaAtivou = false;
+    QPointer<TfrSelecionaModulo> m_seletor;
 };
 
 // The main window, nullptr until its creation assigns it.

@@ -12,13 +12,21 @@
 #include "modules/janelas.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
+#include "modules/tfrselecionamodulo.h"
+#include "modules/estilomenu.h"
+#include "modules/recursoskelmo.h"
 #include "saida.h"
 #include "sessao.h"
+#include "programfolder.h"
 #include "tpublicas.h"
 #include "notifications/vigiatarefas.h"
 
 #include <QLoggingCategory>
+#include <QApplication>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
@@ -78,6 +86,59 @@ void TfrKelmo::CriaComponentes()
 
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
+    connect(m_hotKeys, &THotKeys::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
+    connect(m_janelas, &TGerenciadorJanelas::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
+    hooks.SeletorVisivel = [this] { return m_seletor && m_seletor->isVisible(); };
+    CriaDesenhoMenus();
+}
+
+// Module menus and the notifications drop-down are drawn by the shell's own styles; the module
+// menus take theirs each time a module's menu becomes the window's.
+void TfrKelmo::CriaDesenhoMenus()
+{
+    auto *imagens = new TRecursosKelmo(this);
+    imagens->setObjectName(QStringLiteral("recursosKelmo"));
+    TResources_ZYR recursos;
+    recursos.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
+    recursos.SetDllName(QStringLiteral("DllPadroes.rcc"));
+    recursos.LoadDll();
+    imagens->LoadResources(this, recursos);
+    FNewReleaseImagem = imagens->FNewReleaseImagem;
+    TImageList *imMenu = &imagens->imMenu;
+
+    auto *estiloMenu = new TEstiloMenuKelmo;
+    estiloMenu->setParent(this);
+    estiloMenu->setObjectName(QStringLiteral("estiloMenuModulo"));
+    estiloMenu->setImagens(imMenu, FNewReleaseImagem);
+    connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this, estiloMenu] {
+        if (QWidget *menu = layout() ? layout()->menuBar() : nullptr)
+            estiloMenu->Aplica(menu);
+    });
+    auto *estiloTarefas = new TEstiloTarefasKelmo;
+    estiloTarefas->setParent(this);
+    if (auto *pmTarefas = findChild<QMenu *>(QStringLiteral("pmTarefas")))
+        pmTarefas->setStyle(estiloTarefas);
+}
+
+TfrSelecionaModulo *TfrKelmo::seletorModulos() const
+{
+    return m_seletor;
+}
+
+void TfrKelmo::OpenSistemMenu(bool selecionaModulo)
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive ||
+        findChild<QWidget *>(QStringLiteral("frSenhaUsuario")))
+        return;
+    if (!m_seletor) {
+        m_seletor = new TfrSelecionaModulo(
+            this, [this](const QString &nome) { return m_menuSistemas->item(nome); }, &m_troca->trava());
+        // A window of its own (see its constructor), yet it lives and dies with the main window.
+        connect(this, &QObject::destroyed, m_seletor, [s = m_seletor] { delete s.data(); });
+    }
+    m_seletor->SelecionaModulo = selecionaModulo;
+    if (QToolButton *b = botao(QStringLiteral("barra_Sistemas")); b && b->isEnabled())
+        m_seletor->show();
 }
 
 void TfrKelmo::CarregaModuloUsuario(int codigoSistema)

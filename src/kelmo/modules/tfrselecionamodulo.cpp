@@ -1,0 +1,359 @@
+#include "tfrselecionamodulo.h"
+
+#include "catalogo.h"
+#include "travaredesenho.h"
+
+#include "dialogos.h"
+#include "logevent.h"
+#include "resourcebundle.h"
+#include "sessao.h"
+#include "tpublicas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+// ---- the grid ------------------------------------------------------------------------------
+
+TGradeModulos::TGradeModulos(TfrSelecionaModulo *form) : QWidget(form), m_form(form)
+{
+    setObjectName(QStringLiteral("sgModulos"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(TfrSelecionaModulo::Colunas * TfrSelecionaModulo::TamanhoCelula,
+                 TfrSelecionaModulo::Linhas * TfrSelecionaModulo::TamanhoCelula);
+}
+
+QPoint TGradeModulos::CelulaEm(const QPoint &pos) const
+{
+    if (!rect().contains(pos))
+        return {-1, -1};
+    return {pos.x() / TfrSelecionaModulo::TamanhoCelula, pos.y() / TfrSelecionaModulo::TamanhoCelula};
+}
+
+QRect TGradeModulos::RetanguloDaCelula(int coluna, int linha) const
+{
+    const int t = TfrSelecionaModulo::TamanhoCelula;
+    return {coluna * t, linha * t, t, t};
+}
+
+void TGradeModulos::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    for (int c = 0; c < TfrSelecionaModulo::Colunas; ++c)
+        for (int r = 0; r < TfrSelecionaModulo::Linhas; ++r)
+            m_form->sgModulosDrawCell(p, c, r, RetanguloDaCelula(c, r));
+}
+
+void TGradeModulos::mouseMoveEvent(QMouseEvent *event)
+{
+    m_form->sgModulosMouseMove(event->position().toPoint(), event->globalPosition().toPoint());
+}
+
+void TGradeModulos::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_form->ExecuteAction();
+}
+
+// ---- the form ------------------------------------------------------------------------------
+
+TfrSelecionaModulo::TfrSelecionaModulo(QMainWindow *janela, std::function<QAction *(const QString &)> itemDoMenu,
+                                       TTravaRedesenho *trava, const QString &biblioteca)
+    // A window of its own, not a child of the main window: disabling the main window while the
+    // selector shows must leave the selector enabled.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_janela(janela),
+      m_itemDoMenu(std::move(itemDoMenu)), m_trava(trava)
+{
+    setObjectName(QStringLiteral("frSelecionaModulo"));
+    setWindowTitle(QStringLiteral("Selecionar ambiente"));
+    FormCreate(biblioteca);
+}
+
+TfrSelecionaModulo::~TfrSelecionaModulo()
+{
+    if (m_janela)
+        m_janela->setEnabled(true);
+}
+
+void TfrSelecionaModulo::FormCreate(const QString &biblioteca)
+{
+    FCanPaint = false;
+    m_grade = new TGradeModulos(this);
+    m_grade->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    layout->setSpacing(0);
+    layout->addWidget(m_grade);
+
+    TResourceBundle padroes;
+    padroes.open(biblioteca.isEmpty() ? TResourceBundle::standardLibraryFile() : biblioteca);
+    int indice = 0;
+    for (int r = 0; r < Linhas; ++r) {
+        for (int c = 0; c < Colunas; ++c, ++indice) {
+            TIconeModulo &icone = FBMPList[c][r];
+            const QString stem = TCatalogoModulos::getBitmapName(indice);
+            const QString item = TCatalogoModulos::getMenuItemClick(indice);
+            icone.Action = item.isEmpty() || !m_itemDoMenu ? nullptr : m_itemDoMenu(item);
+            icone.Descricao = TCatalogoModulos::getDescricaoModulo(indice);
+            icone.CODSIS = TCatalogoModulos::getCodigoSistema(indice);
+            if (stem.isEmpty())
+                continue;
+            // A picture that is missing leaves its bitmap empty; the cell still counts as filled.
+            icone.Preenchida = true;
+            icone.Enabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap);
+            icone.Hot = padroes.loadImage(stem + QStringLiteral("155"), TResourceBundle::Bitmap);
+            icone.Disabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap);
+        }
+    }
+    setFixedSize(2 * BorderWidth + Colunas * TamanhoCelula, 2 * BorderWidth + Linhas * TamanhoCelula);
+}
+
+QPoint TfrSelecionaModulo::MoveCelula(QPoint celula, int tecla, bool ctrl,
+                                      const std::function<bool(int, int)> &preenchida)
+{
+    int c = celula.x();
+    int r = celula.y();
+    // Every cell at most once: a grid with nothing filled must not spin.
+    for (int passo = 0; passo < Colunas * Linhas; ++passo) {
+        switch (tecla) {
+        case Qt::Key_Right:
+            if (c < Colunas - 1) {
+                ++c;
+            } else {
+                c = 0;
+                if (!ctrl)
+                    r = r < Linhas - 1 ? r + 1 : 0;
+            }
+            break;
+        case Qt::Key_Left:
+            if (c > 0) {
+                --c;
+            } else {
+                c = Colunas - 1;
+                if (!ctrl)
+                    r = r > 0 ? r - 1 : Linhas - 1;
+            }
+            break;
+        case Qt::Key_Down:
+            if (r < Linhas - 1) {
+                ++r;
+            } else {
+                r = 0;
+                if (!ctrl)
+                    c = c < Colunas - 1 ? c + 1 : 0;
+            }
+            break;
+        case Qt::Key_Up:
+            if (r > 0) {
+                --r;
+            } else {
+                r = Linhas - 1;
+                if (!ctrl)
+                    c = c > 0 ? c - 1 : Colunas - 1;
+            }
+            break;
+        default:
+            return celula;
+        }
+        if (!preenchida || preenchida(c, r))
+            return {c, r};
+    }
+    return celula;
+}
+
+void TfrSelecionaModulo::setCelulaAtual(int coluna, int linha)
+{
+    if (coluna == m_col && linha == m_row)
+        return;
+    m_col = coluna;
+    m_row = linha;
+    m_grade->update();
+}
+
+void TfrSelecionaModulo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrSelecionaModulo::FormShow()
+{
+    FMousePos = QCursor::pos();
+    if (m_janela)
+        m_janela->setEnabled(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    bool achou = false;
+    if (SelecionaModulo) {
+        const int ativo = TPublicas::GetSistema(WP_SISTEMA);
+        for (int c = 0; c < Colunas && !achou; ++c)
+            for (int r = 0; r < Linhas && !achou; ++r)
+                if (FBMPList[c][r].Preenchida && FBMPList[c][r].CODSIS == ativo) {
+                    setCelulaAtual(c, r);
+                    achou = true;
+                }
+    } else {
+        for (int r = 0; r < Linhas && !achou; ++r)
+            for (int c = 0; c < Colunas && !achou; ++c)
+                if (FBMPList[c][r].Descricao == QLatin1String("SAIR")) {
+                    setCelulaAtual(c, r);
+                    achou = true;
+                }
+    }
+    Centraliza();
+    m_grade->setFocus();
+    activateWindow();
+    raise();
+}
+
+bool TfrSelecionaModulo::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !FCanPaint) {
+        FCanPaint = true;
+        m_grade->update();
+    }
+    return QWidget::event(event);
+}
+
+void TfrSelecionaModulo::closeEvent(QCloseEvent *event)
+{
+    // Hidden, never freed: the next Ctrl+Alt shows the same grid.
+    FCanPaint = false;
+    if (m_janela)
+        m_janela->setEnabled(true);
+    event->accept();
+}
+
+void TfrSelecionaModulo::Centraliza()
+{
+    if (!m_janela)
+        return;
+    const QRect principal = m_janela->frameGeometry();
+    const QPoint destino(principal.left() + principal.width() / 2 - frameGeometry().width() / 2,
+                         principal.top() + principal.height() / 2 - frameGeometry().height() / 2);
+    if (pos() != destino)
+        move(destino);
+}
+
+void TfrSelecionaModulo::sgModulosDrawCell(QPainter &p, int coluna, int linha, const QRect &rect)
+{
+    if (!FCanPaint)
+        return;
+    const TIconeModulo &icone = FBMPList[coluna][linha];
+    const bool selecionada = coluna == m_col && linha == m_row;
+    auto desenha = [&](const QImage &imagem) {
+        if (imagem.isNull())
+            return;
+        const QRect alvo(rect.left() + (rect.width() - imagem.width()) / 2,
+                         rect.top() + (rect.height() - imagem.height()) / 2, imagem.width(), imagem.height());
+        p.drawImage(alvo, imagem);
+    };
+    if (icone.Preenchida && selecionada) {
+        QStyleOptionFocusRect foco;
+        foco.initFrom(m_grade);
+        foco.rect = rect;
+        foco.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &foco, &p, m_grade);
+        desenha(icone.Hot);
+    } else {
+        p.fillRect(rect, palette().color(QPalette::Window));
+        if (icone.Preenchida)
+            desenha(icone.Enabled);
+    }
+    Centraliza();
+}
+
+void TfrSelecionaModulo::sgModulosMouseMove(const QPoint &posGrade, const QPoint &posTela)
+{
+    // A pointer resting where the grid opened must not take the preselection away.
+    if (posTela != FMousePos) {
+        const QPoint celula = m_grade->CelulaEm(posGrade);
+        if (celula.y() >= 0 && celula.y() != m_row)
+            setCelulaAtual(m_col, celula.y());
+        if (celula.x() >= 0 && celula.x() != m_col)
+            setCelulaAtual(celula.x(), m_row);
+    }
+    FMousePos = posTela;
+}
+
+bool TfrSelecionaModulo::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form sees the keys before its grid.
+    if (watched == m_grade && event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrSelecionaModulo::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyDown(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool TfrSelecionaModulo::FormKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ExecuteAction();
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        const QPoint novo = MoveCelula({m_col, m_row}, event->key(), event->modifiers().testFlag(Qt::ControlModifier),
+                                       [this](int c, int r) { return FBMPList[c][r].Preenchida; });
+        setCelulaAtual(novo.x(), novo.y());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QWidget *TfrSelecionaModulo::menuAtual() const
+{
+    if (!m_janela)
+        return nullptr;
+    // The module host swaps the layout's menu bar without deleting the previous one.
+    if (QLayout *layout = m_janela->layout(); layout && layout->menuBar())
+        return layout->menuBar();
+    return m_janela->menuWidget();
+}
+
+void TfrSelecionaModulo::ExecuteAction()
+{
+    TResourceCountZYR::Increment(this, 16, tsKelmo);
+    const bool dentro = m_col >= 0 && m_col < Colunas && m_row >= 0 && m_row < Linhas;
+    if (dentro && FBMPList[m_col][m_row].Action) {
+        QPointer<QWidget> antes = menuAtual();
+        {
+            std::optional<TTravaEscopo> trava;
+            if (m_trava)
+                trava.emplace(*m_trava);
+            FBMPList[m_col][m_row].Action->trigger();
+        }
+        if (menuAtual() != antes.data())
+            close();
+    } else if (dentro && !FBMPList[m_col][m_row].Descricao.trimmed().isEmpty()) {
+        MessageDlgZYRGlobal(QStringLiteral("O módulo (") + FBMPList[m_col][m_row].Descricao +
+                                QStringLiteral(") encontra-se em desenvolvimento."),
+                            mtInformation, {mbOK}, {QStringLiteral("ok")});
+    }
+    TContaProcesso::Inc(0, 1);
+}

@@ -1,0 +1,108 @@
+#include "tresourceszyr.h"
+
+
+int TImageList::Add(const QImage &imagem)
+{
+    m_imagens << imagem;
+    mudou();
+    return Count() - 1;
+}
+
+void TImageList::Clear()
+{
+    if (m_imagens.isEmpty())
+        return;
+    m_imagens.clear();
+    mudou();
+}
+
+void TImageList::EndUpdate()
+{
+    if (m_atualizando == 0)
+        return;
+    if (--m_atualizando == 0 && m_pendente) {
+        m_pendente = false;
+        emit changed();
+    }
+}
+
+void TImageList::mudou()
+{
+    if (m_atualizando > 0)
+        m_pendente = true;
+    else
+        emit changed();
+}
+
+bool TResources_ZYR::LoadDll()
+{
+    const QString pasta = FDllPath.isEmpty() || FDllPath.endsWith(QLatin1Char('/')) ? FDllPath : FDllPath + QLatin1Char('/');
+    return FDllHandle.open(pasta + FDllName);
+}
+
+void TResources_ZYR::setImages(TImageList *lista)
+{
+    FImages = lista;
+    if (lista)
+        lista->Clear();
+}
+
+void TResources_ZYR::setDisabledImages(TImageList *lista)
+{
+    FDisabledImages = lista;
+    if (lista)
+        lista->Clear();
+}
+
+void TResources_ZYR::setHotImages(TImageList *lista)
+{
+    FHotImages = lista;
+    if (lista)
+        lista->Clear();
+}
+
+QString TResources_ZYR::nomeNaBiblioteca(const QString &nome) const
+{
+    return FDllHandle.findResource(nome, TResourceBundle::Bitmap) ? nome : QStringLiteral("iDefault");
+}
+
+bool TResources_ZYR::adiciona(TImageList *lista, const QString &nome)
+{
+    const QImage imagem = FDllHandle.loadImage(nomeNaBiblioteca(nome), TResourceBundle::Bitmap);
+    if (imagem.isNull())
+        return false;
+    lista->Add(Transparente(imagem));
+    return true;
+}
+
+int TResources_ZYR::getBitmapIndex(const QString &nome)
+{
+    if (!FImages || !FDllHandle.isOpen())
+        return -1;
+    // A picture that cannot be read stops the call where it is, as a failed load always did.
+    if (!adiciona(FImages, nome))
+        return -1;
+    const int indice = FImages->Count() - 1;
+    if (FDisabledImages && !adiciona(FDisabledImages, nome + QStringLiteral("_D")))
+        return indice;
+    if (FHotImages)
+        adiciona(FHotImages, nome + QStringLiteral("_H"));
+    return indice;
+}
+
+QImage TResources_ZYR::Transparente(const QImage &imagem)
+{
+    if (imagem.isNull())
+        return imagem;
+    QImage r = imagem.convertToFormat(QImage::Format_ARGB32);
+    const QRgb chave = r.pixel(r.width() - 1, r.height() - 1);
+    if (qAlpha(chave) == 0)
+        return r; // already transparent there
+    for (int y = 0; y < r.height(); ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(r.scanLine(y));
+        for (int x = 0; x < r.width(); ++x)
+            if (linha[x] == chave)
+                linha[x] = qRgba(0, 0, 0, 0);
+    }
+    return r;
+}
