@@ -243,12 +243,14 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
     // Typing on narrows: a text that extends the last one matches only rows the last one matched;
     // any other text only rows holding its first letter where it could match.
     const std::vector<int> *fonte = nullptr;
+    bool casaTodas = false; // a single letter matches exactly the rows of its list
     if (comTexto && m_candidatosValidos && f.texto.startsWith(m_textoCandidatos)) {
         fonte = &m_candidatos;
     } else if (comTexto && item.size() > 1 && !dir.isEmpty() && item[1] == dir[0]) {
         static const std::vector<int> nenhuma;
         const auto it = m_iniciais.constFind(dir[0].unicode());
         fonte = it == m_iniciais.constEnd() ? &nenhuma : &*it;
+        casaTodas = dir.size() == 1;
     }
     const qsizetype total = fonte ? qsizetype(fonte->size()) : qsizetype(m_linhas.size());
     std::vector<int> candidatos;
@@ -259,7 +261,7 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         const Linha &l = m_linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
         if (comTexto) {
-            if (!contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+            if (!casaTodas && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
                 continue;
             candidatos.push_back(indice);
         }
