@@ -45,11 +45,15 @@ private slots:
         const QList<QPair<int, int>> repositorio = banco.Repositorio();
         QVERIFY(m_indice.Repositorio() == repositorio);
         int comLinhas = 0;
-        // Random texts, then words typed letter by letter (the index narrows from the last answer).
-        QStringList textos = CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60);
+        // Blank texts first and again last (the second answer is the kept one), random texts, words
+        // typed letter by letter (the index narrows from the last answer), first letters alone.
+        QStringList textos{QString(), QStringLiteral("  ")};
+        textos << CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60);
         for (const QString palavra : {QStringLiteral("lançamento d"), QStringLiteral("d'água "), QStringLiteral("ir_f")})
             for (qsizetype n = 1; n <= palavra.size(); ++n)
                 textos << palavra.left(n);
+        textos << QStringLiteral("á") << QStringLiteral(" d") << QStringLiteral("%") << QStringLiteral("_")
+               << QStringLiteral("'") << QStringLiteral("Q") << QString() << QStringLiteral(" ");
         for (const QString &texto : std::as_const(textos)) {
             const Sql::Busca::Filtro f{texto, codSis, apenas, staff, staff};
             const TResultadoBusca esperado = banco.Busca(f);
@@ -83,9 +87,17 @@ private slots:
                                     "(select min(bdcodmenu) from tmenu)"),
                      true);
         const Sql::Busca::Filtro f{QStringLiteral("zebra"), -1, false, true, true};
+        const Sql::Busca::Filtro vazio{QString(), -1, false, true, true};
+        auto temZebra = [](const TResultadoBusca &r) {
+            return std::any_of(r.menus.begin(), r.menus.end(),
+                               [](const TLinhaMenu &m) { return m.item == QLatin1String("Zebra nova"); });
+        };
         QVERIFY(m_indice.Busca(f).menus.isEmpty());
+        QVERIFY(!temZebra(m_indice.Busca(vazio)));
         m_indice.CarregaSeMudou();
         QCOMPARE(m_indice.Busca(f).menus.size(), 1);
+        QVERIFY(temZebra(m_indice.Busca(vazio))); // the kept blank answer went with the old reading
+        QVERIFY(m_indice.Busca(vazio).menus == TBuscaBanco().Busca(vazio).menus);
     }
 
 private:

@@ -196,6 +196,24 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
         l.ns = Maiusculas(l.menu.name.left(2)) == QLatin1String("NS");
         m_linhas.push_back(std::move(l));
     }
+    m_iniciais.clear();
+    std::vector<char16_t> unidades;
+    for (size_t i = 0; i < m_linhas.size(); ++i) {
+        const Linha &l = m_linhas[i];
+        unidades.clear();
+        const QString &item = l.itemMaiusculo;
+        for (qsizetype j = 0; j + 1 < item.size(); ++j)
+            if (item[j] == QLatin1Char(' '))
+                unidades.push_back(item[j + 1].unicode());
+        if (!l.menu.dirNulo)
+            for (QChar c : l.dirMaiusculo)
+                unidades.push_back(c.unicode());
+        std::sort(unidades.begin(), unidades.end());
+        unidades.erase(std::unique(unidades.begin(), unidades.end()), unidades.end());
+        for (char16_t u : unidades)
+            m_iniciais[u].push_back(int(i));
+    }
+    m_semTexto.clear();
     m_sistemas = std::move(sistemas);
     m_repositorio = std::move(repositorio);
     m_carregado = true;
@@ -212,21 +230,38 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
     const bool semNs = f.codSis < 1 || f.codSis == 2;
     const bool nsNoModulo = f.codSis < 0; // the all-modules clause carries it
 
+    const auto estado = std::make_tuple(f.codSis, f.apenasModulo, f.usuarioIntranetZYR, f.personalizacaoZYR);
+    if (!comTexto) {
+        m_candidatosValidos = false;
+        if (const auto it = m_semTexto.find(estado); it != m_semTexto.end())
+            return it->second;
+    }
+
     QHash<int, int> totais; // key: code, or INT_MIN for null
     QList<int> ordemTotais;
     TResultadoBusca r;
-    // Typing on narrows: a text that extends the last one matches only rows the last one matched.
-    const bool estreita = comTexto && m_candidatosValidos && f.texto.startsWith(m_textoCandidatos);
-    const qsizetype total = estreita ? qsizetype(m_candidatos.size()) : qsizetype(m_linhas.size());
+    // Typing on narrows: a text that extends the last one matches only rows the last one matched;
+    // any other text only rows holding its first letter where it could match.
+    const std::vector<int> *fonte = nullptr;
+    bool casaTodas = false; // a single letter matches exactly the rows of its list
+    if (comTexto && m_candidatosValidos && f.texto.startsWith(m_textoCandidatos)) {
+        fonte = &m_candidatos;
+    } else if (comTexto && item.size() > 1 && !dir.isEmpty() && item[1] == dir[0]) {
+        static const std::vector<int> nenhuma;
+        const auto it = m_iniciais.constFind(dir[0].unicode());
+        fonte = it == m_iniciais.constEnd() ? &nenhuma : &*it;
+        casaTodas = dir.size() == 1;
+    }
+    const qsizetype total = fonte ? qsizetype(fonte->size()) : qsizetype(m_linhas.size());
     std::vector<int> candidatos;
     if (comTexto)
         candidatos.reserve(size_t(total));
     for (qsizetype k = 0; k < total; ++k) {
-        const int indice = estreita ? m_candidatos[size_t(k)] : int(k);
+        const int indice = fonte ? (*fonte)[size_t(k)] : int(k);
         const Linha &l = m_linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
         if (comTexto) {
-            if (!contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+            if (!casaTodas && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
                 continue;
             candidatos.push_back(indice);
         }
@@ -300,6 +335,8 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
             return a.ordem < b.ordem;
         return a.codSis < b.codSis;
     });
+    if (!comTexto)
+        m_semTexto.emplace(estado, r);
     return r;
 }
 

@@ -6,7 +6,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 // One TMENU row as the result statement returns it.
@@ -103,6 +105,12 @@ private:
     QList<QPair<int, int>> m_repositorio;
     bool m_carregado = false;
     QString m_assinatura;
+    // Per code unit: rows where it starts a word of the caption or shows anywhere in the path, in row
+    // order. Any text whose upper case starts with it matches only among these.
+    QHash<char16_t, std::vector<int>> m_iniciais;
+    // The blank-text answer of each filter state asked since the last reading: it cannot change
+    // until the tables do.
+    std::map<std::tuple<int, bool, bool, bool>, TResultadoBusca> m_semTexto;
     // Rows the last typed text matched (text clause only), for the next keystroke that extends it.
     std::vector<int> m_candidatos;
     QString m_textoCandidatos;
