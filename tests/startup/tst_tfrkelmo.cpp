@@ -1,3 +1,4 @@
+#include "modules/tfrselecionamodulo.h"
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "temporizador.h"
@@ -44,12 +45,6 @@ public:
     }
     int chamadas = 0;
     QObject *remetente = nullptr;
-};
-
-// The module selector grid as the window finds it: by its class name.
-class TfrSelecionaModulo : public QWidget
-{
-    Q_OBJECT
 };
 
 class TstTfrKelmo : public QObject
@@ -537,7 +532,7 @@ private slots:
         // The selector is showing (no question), SPED runs are scheduled for this workstation and
         // the justification screen is open.
         TDialogService::limpa();
-        TfrSelecionaModulo seletor;
+        TfrSelecionaModulo seletor(nullptr, [](const QString &) -> QAction * { return nullptr; }, nullptr);
         seletor.show();
         {
             TSQLMGR sql;

@@ -88,7 +88,6 @@ void TfrKelmo::CriaComponentes()
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
     connect(m_hotKeys, &THotKeys::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
     connect(m_janelas, &TGerenciadorJanelas::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
-    hooks.SeletorVisivel = [this] { return m_seletor && m_seletor->isVisible(); };
     CriaDesenhoMenus();
 }
 
