@@ -13,14 +13,17 @@
 #include "utilforms.h"
 #include "windowmenu.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <algorithm>
 #include <tuple>
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -28,8 +31,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcJanelas, "kelmo.modules.janelas", QtWarningMsg)
@@ -456,6 +461,12 @@ bool TGerenciadorJanelas::teclaParaOFundo(QObject *watched) const
         return false;
     if (alvo == m_mdi || alvo == m_mdi->viewport())
         return true;
+    // A field being typed in (the FAQ search) keeps its own keys.
+    if (qobject_cast<QLineEdit *>(alvo) || qobject_cast<QAbstractSpinBox *>(alvo) ||
+        qobject_cast<QTextEdit *>(alvo) || qobject_cast<QPlainTextEdit *>(alvo))
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(alvo); combo && combo->isEditable())
+        return false;
     return !m_mdi->activeSubWindow() && alvo->window() == m_janela;
 }
 
