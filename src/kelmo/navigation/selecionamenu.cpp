@@ -1,6 +1,7 @@
 #include "selecionamenu.h"
 
 #include "packagesutil.h"
+#include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
 #include "initpacotes.h"
 #include "logevent.h"
@@ -258,19 +259,10 @@ void TfrSelecionaMenu::barra_pesquisaClick(QMainWindow *janela)
 
 QAction *TfrSelecionaMenu::getMenuItemClick(int codSis)
 {
-    static const QHash<int, QString> itens{
-        {2, QStringLiteral("kelmo_folha")},         {3, QStringLiteral("kelmo_fiscal")},
-        {4, QStringLiteral("kelmo_contabil")},      {5, QStringLiteral("kelmo_financeiro")},
-        {6, QStringLiteral("kelmo_patrimonio")},    {7, QStringLiteral("kelmo_lalur")},
-        {8, QStringLiteral("kelmo_tarefas")},       {9, QStringLiteral("kelmo_orcamento")},
-        {10, QStringLiteral("kelmo_protocolos")},   {11, QStringLiteral("kelmo_pushZYR")},
-        {13, QStringLiteral("kelmo_temporizador")}, {14, QStringLiteral("kelmo_notificacoes")},
-        {15, QStringLiteral("kelmo_impostos")},     {17, QStringLiteral("kelmo_ponto")},
-        {18, QStringLiteral("kelmo_bi")}};
-    const auto nome = itens.constFind(codSis);
-    if (nome == itens.constEnd() || !frKelmo || !frKelmo->menuSistemas())
+    const TModuloCatalogo *modulo = TCatalogoModulos::PorCodigo(codSis);
+    if (!modulo || !frKelmo || !frKelmo->menuSistemas())
         return nullptr;
-    return frKelmo->menuSistemas()->item(*nome);
+    return frKelmo->menuSistemas()->item(modulo->menuItem);
 }
 
 std::optional<TTypeSistema> TfrSelecionaMenu::TipoDoCodigo(int codSis)
