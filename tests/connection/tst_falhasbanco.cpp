@@ -47,19 +47,6 @@ private:
     int m_fd = -1;
     int m_port = 0;
 };
-// A loopback port on which nothing listens.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 } // namespace
 
 // The office database unusable in each way it can be: the caller gets EDatabaseError naming the
@@ -166,7 +153,7 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         TServerConfiguration cfg;
         cfg.host = QStringLiteral("127.0.0.1");
-        cfg.port = closedPort();
+        cfg.port = freeLoopbackPort();
         cfg.database = QStringLiteral("/srv/kelmo/kelmo.fdb");
         errorOpening(cfg);
         QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());

@@ -49,7 +49,7 @@ private slots:
         // typed letter by letter (the index narrows from the last answer), first letters alone.
         QStringList textos{QString(), QStringLiteral("  ")};
         textos << CorpusMenus::textos(m_corpus, quint32(codSis + 100), 60);
-        for (const QString palavra : {QStringLiteral("lançamento d"), QStringLiteral("d'água "), QStringLiteral("ir_f")})
+        for (const QString &palavra : {QStringLiteral("lançamento d"), QStringLiteral("d'água "), QStringLiteral("ir_f")})
             for (qsizetype n = 1; n <= palavra.size(); ++n)
                 textos << palavra.left(n);
         textos << QStringLiteral("á") << QStringLiteral(" d") << QStringLiteral("%") << QStringLiteral("_")
