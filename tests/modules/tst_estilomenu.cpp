@@ -6,6 +6,7 @@
 #include "programfolder.h"
 #include "tfrkelmo.h"
 #include "dialogos.h"
+#include "controlenomesistema.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -544,6 +545,32 @@ void TstEstiloMenu::janelaPrincipal()
     QCOMPARE(imagens->imMenu.Count(), 3);
     QCOMPARE(imagens->imMenu.Imagem(2), da(QStringLiteral("spAlvo")));
     QVERIFY(qobject_cast<TEstiloTarefasKelmo *>(pmTarefas->style()));
+
+    // The social-network groups: entries sharing a picture under another name, and the hints
+    // with the product's name.
+    auto *redes = janela.findChild<QMenu *>(QStringLiteral("pmRedesSociaisZYR"));
+    QAction *sistemas = redes->addMenu(QStringLiteral("Kelmo"))->menuAction();
+    sistemas->setObjectName(QStringLiteral("barra_rdSistemas"));
+    QAction *site = sistemas->menu()->addAction(QStringLiteral("Site"));
+    site->setObjectName(QStringLiteral("barra_siteSistema"));
+    QMenu *orvel = redes->addMenu(QStringLiteral("Orvel"));
+    orvel->menuAction()->setObjectName(QStringLiteral("barra_rdOrvel"));
+    QAction *blog = orvel->addAction(QStringLiteral("Blog"));
+    blog->setObjectName(QStringLiteral("barra_blogorvel"));
+    TResources_ZYR outra;
+    outra.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
+    outra.SetDllName(QStringLiteral("DllPadroes.rcc"));
+    QVERIFY(outra.LoadDll());
+    imagens->LoadResources(&janela, outra);
+    const QString figuraSite = TControleNomeSistema::isNovoVisual() ? QStringLiteral("barra_sitenovovisual")
+                                                                    : QStringLiteral("barra_sitekelmo");
+    QCOMPARE(imagens->imRedesSociais.Imagem(site->property("imageIndex").toInt()), da(figuraSite));
+    QCOMPARE(imagens->imRedesSociais.Imagem(blog->property("imageIndex").toInt()), da(QStringLiteral("barra_blogzyr")));
+    QCOMPARE(imagens->imRedesSociais.Imagem(sistemas->property("imageIndex").toInt()),
+             da(QStringLiteral("barra_rdSistemas")));
+    QCOMPARE(sistemas->toolTip(), TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Redes Sociais #SISTEMA#")));
+    QCOMPARE(site->toolTip(), TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Site #SISTEMA#")));
+    QVERIFY(!site->toolTip().contains(QLatin1Char('#')));
 
     auto *menu = new QMenuBar(&janela);
     QMenu *mov = menu->addMenu(QStringLiteral("&Movimentos"));
