@@ -121,7 +121,7 @@ std::vector<double> primeiroQuadro(Janela &janela, int rodadas, QKeyCombination 
         janelaAlvo->close();
         QTest::qWait(5);
         janela.activateWindow();
-        QTest::qWaitForWindowActive(&janela, 500);
+        (void)QTest::qWaitForWindowActive(&janela, 500);
     }
     alvo->removeEventFilter(&pintura);
     return ms;
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     Janela janela;
     janela.setGeometry(100, 80, 1280, 860);
     janela.show();
-    QTest::qWaitForWindowActive(&janela, 2000);
+    (void)QTest::qWaitForWindowActive(&janela, 2000);
 
     // The selector grid: its tiles are read once, when it is first created.
     QElapsedTimer criacao;

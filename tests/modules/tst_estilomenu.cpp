@@ -6,6 +6,12 @@
 #include "programfolder.h"
 #include "tfrkelmo.h"
 #include "dialogos.h"
+#include "kelmoclock.h"
+#include "modules/classeskelmo.h"
+#include "modules/montarmenu.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
+#include "sessao.h"
 #include "controlenomesistema.h"
 
 #include <QAction>
@@ -105,6 +111,7 @@ private slots:
     void entradaDeNotificacao_data();
     void entradaDeNotificacao();
     void janelaPrincipal();
+    void novoSaiAoAbrir();
 
 private:
     QImage desenha(const TItemMenuDesenho &item, qreal dpr = 1) const
@@ -611,6 +618,31 @@ void TstEstiloMenu::janelaPrincipal()
             QDir(dir).filePath(QStringLiteral("notificacoes_negrito.png")));
     }
     pmTarefas->close();
+}
+
+// Opening a new entry from a module menu tells the favourites: its "Novo" goes for that user.
+void TstEstiloMenu::novoSaiAoAbrir()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    TSQLMGR q;
+    q.ComandoSQL(QStringLiteral("update or insert into tusuario (bdcodusu, bdnomusu) values (7, 'TESTE') matching (bdcodusu)"),
+                 true);
+    q.ComandoSQLParams(QStringLiteral("insert into TMENU_NOVO (BDMENUNAME, BDDATAFIM) values (?, ?)"),
+                       {QStringLiteral("SRNOVO_X"), TKelmoClock::now().date().addDays(30)}, true);
+    WP_CODIGOUSUARIO = 7;
+    auto volta = qScopeGuard([] { WP_CODIGOUSUARIO = 0; });
+    TDialogService::setScripted(true);
+    TfrKelmo janela;
+    auto *estilo = janela.findChild<TEstiloMenuKelmo *>(QStringLiteral("estiloMenuModulo"));
+    QVERIFY(estilo);
+    QAction novo;
+    novo.setObjectName(QStringLiteral("SRNOVO_X"));
+    QVERIFY(estilo->NovoMenu(&novo));
+    emit janela.montadorMenu()->clicarMenuNovo(QStringLiteral("SRNOVO_X"));
+    QVERIFY(!estilo->NovoMenu(&novo));
+    q.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO_MENU_NOVO where BDCODUSU = 7"));
+    QCOMPARE(q.FN(QStringLiteral("N")).AsInteger(), 1);
 }
 
 QTEST_MAIN(TstEstiloMenu)

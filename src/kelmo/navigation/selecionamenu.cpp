@@ -17,7 +17,6 @@
 #include "utilmenus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
-#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
