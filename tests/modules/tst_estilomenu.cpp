@@ -6,6 +6,13 @@
 #include "programfolder.h"
 #include "tfrkelmo.h"
 #include "dialogos.h"
+#include "kelmoclock.h"
+#include "modules/classeskelmo.h"
+#include "modules/montarmenu.h"
+#include "testdatabase.h"
+#include "tsqlmgr.h"
+#include "sessao.h"
+#include "controlenomesistema.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -104,6 +111,7 @@ private slots:
     void entradaDeNotificacao_data();
     void entradaDeNotificacao();
     void janelaPrincipal();
+    void novoSaiAoAbrir();
 
 private:
     QImage desenha(const TItemMenuDesenho &item, qreal dpr = 1) const
@@ -545,6 +553,32 @@ void TstEstiloMenu::janelaPrincipal()
     QCOMPARE(imagens->imMenu.Imagem(2), da(QStringLiteral("spAlvo")));
     QVERIFY(qobject_cast<TEstiloTarefasKelmo *>(pmTarefas->style()));
 
+    // The social-network groups: entries sharing a picture under another name, and the hints
+    // with the product's name.
+    auto *redes = janela.findChild<QMenu *>(QStringLiteral("pmRedesSociaisZYR"));
+    QAction *sistemas = redes->addMenu(QStringLiteral("Kelmo"))->menuAction();
+    sistemas->setObjectName(QStringLiteral("barra_rdSistemas"));
+    QAction *site = sistemas->menu()->addAction(QStringLiteral("Site"));
+    site->setObjectName(QStringLiteral("barra_siteSistema"));
+    QMenu *orvel = redes->addMenu(QStringLiteral("Orvel"));
+    orvel->menuAction()->setObjectName(QStringLiteral("barra_rdOrvel"));
+    QAction *blog = orvel->addAction(QStringLiteral("Blog"));
+    blog->setObjectName(QStringLiteral("barra_blogorvel"));
+    TResources_ZYR outra;
+    outra.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
+    outra.SetDllName(QStringLiteral("DllPadroes.rcc"));
+    QVERIFY(outra.LoadDll());
+    imagens->LoadResources(&janela, outra);
+    const QString figuraSite = TControleNomeSistema::isNovoVisual() ? QStringLiteral("barra_sitenovovisual")
+                                                                    : QStringLiteral("barra_sitekelmo");
+    QCOMPARE(imagens->imRedesSociais.Imagem(site->property("imageIndex").toInt()), da(figuraSite));
+    QCOMPARE(imagens->imRedesSociais.Imagem(blog->property("imageIndex").toInt()), da(QStringLiteral("barra_blogzyr")));
+    QCOMPARE(imagens->imRedesSociais.Imagem(sistemas->property("imageIndex").toInt()),
+             da(QStringLiteral("barra_rdSistemas")));
+    QCOMPARE(sistemas->toolTip(), TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Redes Sociais #SISTEMA#")));
+    QCOMPARE(site->toolTip(), TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Site #SISTEMA#")));
+    QVERIFY(!site->toolTip().contains(QLatin1Char('#')));
+
     auto *menu = new QMenuBar(&janela);
     QMenu *mov = menu->addMenu(QStringLiteral("&Movimentos"));
     janela.layout()->setMenuBar(menu);
@@ -584,6 +618,31 @@ void TstEstiloMenu::janelaPrincipal()
             QDir(dir).filePath(QStringLiteral("notificacoes_negrito.png")));
     }
     pmTarefas->close();
+}
+
+// Opening a new entry from a module menu tells the favourites: its "Novo" goes for that user.
+void TstEstiloMenu::novoSaiAoAbrir()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    TSQLMGR q;
+    q.ComandoSQL(QStringLiteral("update or insert into tusuario (bdcodusu, bdnomusu) values (7, 'TESTE') matching (bdcodusu)"),
+                 true);
+    q.ComandoSQLParams(QStringLiteral("insert into TMENU_NOVO (BDMENUNAME, BDDATAFIM) values (?, ?)"),
+                       {QStringLiteral("SRNOVO_X"), TKelmoClock::now().date().addDays(30)}, true);
+    WP_CODIGOUSUARIO = 7;
+    auto volta = qScopeGuard([] { WP_CODIGOUSUARIO = 0; });
+    TDialogService::setScripted(true);
+    TfrKelmo janela;
+    auto *estilo = janela.findChild<TEstiloMenuKelmo *>(QStringLiteral("estiloMenuModulo"));
+    QVERIFY(estilo);
+    QAction novo;
+    novo.setObjectName(QStringLiteral("SRNOVO_X"));
+    QVERIFY(estilo->NovoMenu(&novo));
+    emit janela.montadorMenu()->clicarMenuNovo(QStringLiteral("SRNOVO_X"));
+    QVERIFY(!estilo->NovoMenu(&novo));
+    q.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO_MENU_NOVO where BDCODUSU = 7"));
+    QCOMPARE(q.FN(QStringLiteral("N")).AsInteger(), 1);
 }
 
 QTEST_MAIN(TstEstiloMenu)

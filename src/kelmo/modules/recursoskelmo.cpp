@@ -1,5 +1,7 @@
 #include "recursoskelmo.h"
 
+#include "controlenomesistema.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QScopeGuard>
@@ -84,6 +86,42 @@ void TRecursosKelmo::LoadResources(QWidget *janela, TResources_ZYR &recursos)
 
     entradas(imSistemas, "pmSistemas");
     entradas(imRedesSociais, "pmRedesSociaisZYR");
+    // The social-network groups: their entries are named like their pictures, but for a few
+    // that share a picture or follow the visual identity.
+    const QHash<QString, QString> outraFigura{
+        {QStringLiteral("barra_siteSistema"),
+         TControleNomeSistema::isNovoVisual() ? QStringLiteral("barra_sitenovovisual") : QStringLiteral("barra_sitekelmo")},
+        {QStringLiteral("barra_LinkedInSis"), QStringLiteral("barra_Linkedin")},
+        {QStringLiteral("barra_blogorvel"), QStringLiteral("barra_blogzyr")},
+    };
+    for (const char *grupo : {"barra_rdZYR", "barra_rdSistemas", "barra_rdOrvel"}) {
+        const QAction *g = janela->findChild<QAction *>(QLatin1String(grupo));
+        if (!g || !g->menu())
+            continue;
+        for (QAction *a : g->menu()->actions()) {
+            if (a->isSeparator() || a->objectName().isEmpty())
+                continue;
+            const int i = recursos.getBitmapIndex(outraFigura.value(a->objectName(), a->objectName()));
+            a->setProperty("imageIndex", i);
+            if (i >= 0)
+                a->setIcon(Icone(imRedesSociais, i));
+        }
+    }
+    static const char *const dicas[][2] = {
+        {"barra_atendimento", "Atendimento #SISTEMA#"},
+        {"barra_rdSistemas", "Redes Sociais #SISTEMA#"},
+        {"barra_siteSistema", "Site #SISTEMA#"},
+        {"barra_LinkedInSis", "LinkedIn #SISTEMA#"},
+    };
+    for (const auto &[nome, dica] : dicas) {
+        const QString texto = TControleNomeSistema::getTextoSubstituindoSistema(QString::fromUtf8(dica));
+        for (QObject *o : janela->findChildren<QObject *>(QLatin1String(nome))) {
+            if (auto *a = qobject_cast<QAction *>(o))
+                a->setToolTip(texto);
+            else if (auto *w = qobject_cast<QWidget *>(o))
+                w->setToolTip(texto);
+        }
+    }
 
     fim.dismiss();
     for (TImageList *l : listas)

@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "travaredesenho.h"
+#include "tresourceszyr.h"
 
 #include "dialogos.h"
 #include "logevent.h"
@@ -93,8 +94,10 @@ void TfrSelecionaModulo::FormCreate(const QString &biblioteca)
     layout->setSpacing(0);
     layout->addWidget(m_grade);
 
-    TResourceBundle padroes;
-    padroes.open(biblioteca.isEmpty() ? TResourceBundle::standardLibraryFile() : biblioteca);
+    TResourceBundle propria;
+    if (!biblioteca.isEmpty())
+        propria.open(biblioteca);
+    const TResourceBundle &padroes = biblioteca.isEmpty() ? FKelmoResource() : propria;
     int indice = 0;
     for (int r = 0; r < Linhas; ++r) {
         for (int c = 0; c < Colunas; ++c, ++indice) {

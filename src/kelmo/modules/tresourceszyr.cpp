@@ -106,3 +106,15 @@ QImage TResources_ZYR::Transparente(const QImage &imagem)
     }
     return r;
 }
+
+const TResourceBundle &FKelmoResource()
+{
+    static TResourceBundle bundle;
+    static QString aberto;
+    const QString arquivo = TResourceBundle::standardLibraryFile();
+    if (arquivo != aberto) {
+        aberto = arquivo;
+        bundle.open(arquivo);
+    }
+    return bundle;
+}

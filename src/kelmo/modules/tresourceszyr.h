@@ -90,3 +90,7 @@ private:
     TImageList *FDisabledImages = nullptr;
     TImageList *FHotImages = nullptr;
 };
+
+// The shell's picture bundle of the program folder, opened once for the process (again only
+// when the program folder moves, as tests do). Not open when the file is missing.
+const TResourceBundle &FKelmoResource();

@@ -1,5 +1,7 @@
 #include "selecionamenu.h"
 
+#include "aparenciabusca.h"
+
 #include "packagesutil.h"
 #include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
@@ -15,7 +17,6 @@
 #include "utilmenus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +24,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
-#include <QPainter>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -49,73 +48,6 @@ struct FimExecucao
 {
     std::function<void()> f;
     ~FimExecucao() { f(); }
-};
-
-// Plain rows: the caption over its menu path, the typed letters in bold in both, recent screens
-// marked. The look of the popup draws its own rows over the same roles.
-class TDelegadoLinhas : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        const QFontMetrics fm(option.font);
-        return {option.rect.width(), fm.height() * 2 + 6};
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem fundo = option;
-        initStyleOption(&fundo, index);
-        fundo.text.clear();
-        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &fundo, p, option.widget);
-        const bool selecionada = option.state & QStyle::State_Selected;
-        const bool habilitada = index.data(TfrSelecionaMenu::PapelEnabled).toBool();
-        const QColor cor = !habilitada  ? QColor(Qt::gray)
-                           : selecionada ? option.palette.highlightedText().color()
-                                         : option.palette.text().color();
-        QRect r = option.rect.adjusted(6, 2, -6, -2);
-        if (index.data(TfrSelecionaMenu::PapelRecente).toBool()) {
-            QFont f = option.font;
-            f.setItalic(true);
-            p->setFont(f);
-            p->setPen(Qt::gray);
-            p->drawText(r, Qt::AlignRight | Qt::AlignTop, QStringLiteral("recente"));
-        }
-        QFont pequena = option.font;
-        pequena.setPointSizeF(std::max(1.0, pequena.pointSizeF() - 1));
-        const int linha = QFontMetrics(option.font).height();
-        desenha(p, r.topLeft(), index.data(TfrSelecionaMenu::PapelCaption).toString(),
-                index.data(TfrSelecionaMenu::PapelDestaques).value<QList<int>>(), option.font, cor);
-        desenha(p, r.topLeft() + QPoint(0, linha + 2), index.data(TfrSelecionaMenu::PapelCaminho).toString(),
-                index.data(TfrSelecionaMenu::PapelDestaquesCaminho).value<QList<int>>(), pequena, cor);
-    }
-
-private:
-    static void desenha(QPainter *p, QPoint origem, const QString &texto, const QList<int> &destaques,
-                        const QFont &fonte, const QColor &cor)
-    {
-        QFont negrito = fonte;
-        negrito.setBold(true);
-        QList<bool> marcado(texto.size(), false);
-        for (qsizetype i = 0; i + 1 < destaques.size(); i += 2)
-            for (int k = destaques[i]; k < destaques[i] + destaques[i + 1] && k < texto.size(); ++k)
-                marcado[std::max(k, 0)] = true;
-        int x = origem.x();
-        const int base = origem.y() + QFontMetrics(fonte).ascent();
-        p->setPen(cor);
-        for (qsizetype i = 0; i < texto.size();) {
-            qsizetype j = i;
-            while (j < texto.size() && marcado[j] == marcado[i])
-                ++j;
-            const QString parte = texto.mid(i, j - i);
-            p->setFont(marcado[i] ? negrito : fonte);
-            p->drawText(QPoint(x, base), parte);
-            x += QFontMetrics(p->font()).horizontalAdvance(parte);
-            i = j;
-        }
-    }
 };
 
 QWidget *painel(QWidget *pai, const char *nome)
@@ -186,7 +118,6 @@ void TfrSelecionaMenu::criaControles()
     m_lbPesquisa = new QListWidget(m_pnPesquisa);
     m_lbPesquisa->setObjectName(QStringLiteral("lbPesquisa"));
     m_lbPesquisa->setFrameShape(QFrame::NoFrame);
-    m_lbPesquisa->setItemDelegate(new TDelegadoLinhas(m_lbPesquisa));
     pesquisa->addWidget(m_lbPesquisa);
     principal->addWidget(m_pnPesquisa, 1);
 
@@ -243,6 +174,7 @@ void TfrSelecionaMenu::criaControles()
                        static_cast<QObject *>(m_lbFiltro), static_cast<QObject *>(m_llPesquisa),
                        static_cast<QObject *>(m_image1)})
         o->installEventFilter(this);
+    m_aparencia = TAparenciaBusca::Aplica(this, m_janela);
     aparenciaNormal();
 }
 
@@ -309,7 +241,7 @@ void TfrSelecionaMenu::ExecuteFiltro()
         auto *row = new QListWidgetItem(lf.modulo, m_lbFiltro);
         row->setData(PapelCodSis, lf.codSis);
         row->setData(PapelTotal, lf.total);
-        row->setData(PapelAtalho, lf.ordem);
+        row->setData(PapelAtalho, lf.ordemNula ? -1 : lf.ordem);
         row->setData(PapelEnabled, true);
         if (lf.total > 0)
             row->setToolTip(QString::number(lf.total));
@@ -482,9 +414,7 @@ void TfrSelecionaMenu::aparenciaCarregando(int codSis)
     m_pnPesquisa->hide();
     m_pnDivisao->hide();
     m_pnFiltro->hide();
-    resize(560, 280);
-    if (m_janela)
-        move(m_janela->geometry().center() - QPoint(width() / 2, height() / 2));
+    m_aparencia->SetDimenssaoTela(false);
     if (m_pnPrincipal->layout()->indexOf(m_lbProcesso) < 0)
         m_pnPrincipal->layout()->addWidget(m_lbProcesso);
     m_lbProcesso->setAlignment(Qt::AlignCenter);
@@ -501,9 +431,7 @@ void TfrSelecionaMenu::aparenciaNormal()
     m_pnPesquisa->show();
     m_pnDivisao->show();
     m_pnFiltro->show();
-    resize(946, 568);
-    if (m_janela)
-        move(m_janela->geometry().center() - QPoint(width() / 2, height() / 2));
+    m_aparencia->SetDimenssaoTela(true);
 }
 
 void TfrSelecionaMenu::ExecuteMenu()

@@ -15,11 +15,12 @@ class QListWidget;
 class QListWidgetItem;
 class QMainWindow;
 class QToolButton;
+class TAparenciaBusca;
 class TPackages;
 
 // The screen search: a borderless stay-on-top popup listing every menu entry of every module whose
 // caption or menu path matches the typed text, narrowed by module, opening the chosen screen.
-// Rows are plain list rows; what a delegate needs to draw them is in the roles below.
+// Rows are list rows drawn by the popup's look from the roles below.
 class TfrSelecionaMenu : public QWidget
 {
     Q_OBJECT
@@ -120,4 +121,5 @@ private:
     QLabel *m_llPesquisa = nullptr;
     QLabel *m_lbProcesso = nullptr;
     QLabel *m_image1 = nullptr;
+    TAparenciaBusca *m_aparencia = nullptr;
 };

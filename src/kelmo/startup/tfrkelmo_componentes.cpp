@@ -16,6 +16,7 @@
 #include "modules/estilomenu.h"
 #include "modules/recursoskelmo.h"
 #include "saida.h"
+#include "controlafavoritos.h"
 #include "sessao.h"
 #include "programfolder.h"
 #include "tpublicas.h"
@@ -113,6 +114,9 @@ void TfrKelmo::CriaDesenhoMenus()
         if (QWidget *menu = layout() ? layout()->menuBar() : nullptr)
             estiloMenu->Aplica(menu);
     });
+    // Opening a new entry tells the favourites, so its "Novo" goes from the menus.
+    connect(m_montador, &TMontadorMenu::clicarMenuNovo, this,
+            [](const QString &nome) { TControlaFavoritos::Instancia()->ClicarMenuNovo(nome); });
     auto *estiloTarefas = new TEstiloTarefasKelmo;
     estiloTarefas->setParent(this);
     if (auto *pmTarefas = findChild<QMenu *>(QStringLiteral("pmTarefas")))
