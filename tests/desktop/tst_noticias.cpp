@@ -441,9 +441,22 @@ private slots:
             QCOMPARE(abertas(), (QStringList{QStringLiteral("TfrCursosTreinamentos"), QStringLiteral("TfrNoticias")}));
             QCOMPARE(TControleNoticias::DataNews(), QDate(2026, 12, 16));
             if (!qEnvironmentVariableIsEmpty("KELMO_SHOTS")) {
-                area->subWindowList().constLast()->resize(700, 480);
-                area->subWindowList().constFirst()->move(710, 0);
+                // The program's sample files, side by side as the daily opening places them.
+                qDeleteAll(area->subWindowList());
+                for (const char *nome : {"atunews.zyr", "atucursos.zyr"}) {
+                    QFile::remove(TProgramFolder::file(QLatin1String(nome)));
+                    QFile::copy(qEnvironmentVariable("KELMO_DIST_DIR") + QLatin1Char('/') + QLatin1String(nome),
+                                TProgramFolder::file(QLatin1String(nome)));
+                }
+                QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).remove(QStringLiteral("News"));
+                TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+                janela.resize(1500, 760);
+                TControleNoticias controle(&janela, nullptr);
+                const auto a = controle.TimerNoticiasTimer(TOrigemNoticias::Timer);
+                QVERIFY(a.noticias && a.cursos);
+                QTest::qWait(200);
                 janela.grab().save(qEnvironmentVariable("KELMO_SHOTS") + QStringLiteral("/noticias.png"));
+                a.cursos->Lista()->setCurrentItem(a.cursos->Lista()->topLevelItem(0));
             }
         }
         TUtilForms_ZYR::setMdiArea(m_area);

@@ -56,6 +56,7 @@ QWidget *TControleNoticias::mostra(QWidget *form)
     if (QMdiArea *area = TUtilForms_ZYR::mdiArea()) {
         QMdiSubWindow *sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(sub->sizeHint().expandedTo(QSize(560, 480)));
         sub->show();
         return sub;
     }

@@ -171,6 +171,9 @@ void TfrListaConteudo::adicionaLinha(const QString &data, const QString &titulo,
 
 void TfrListaConteudo::selecionaPrimeira()
 {
+    // The dates stay whole in the workstation's font.
+    m_lista->resizeColumnToContents(0);
+    m_lista->setColumnWidth(0, qMax(75, m_lista->columnWidth(0)));
     if (m_lista->topLevelItemCount() > 0)
         m_lista->setCurrentItem(m_lista->topLevelItem(0));
 }
