@@ -443,6 +443,15 @@ INSERT INTO TPODCASTS (BDIDWEB, BDTITULO, BDLINK, BDDATAINI, BDDATAFIN)
     VALUES (77, 'ZYR Talk - Reforma tributária: o que muda em 2027', 'https://www.youtube.com/live/Rf2027ibsCB',
             '2026-12-16 15:00:00', '2026-12-16 16:30:00');
 
+/* On air while the demo database is fresh (from an hour before it was built, for 60 days): the talk
+   shows at the first two-minute pass after login, the course at the next. */
+INSERT INTO TPODCASTS (BDIDWEB, BDTITULO, BDLINK, BDDATAINI, BDDATAFIN)
+    VALUES (78, 'ZYR Talk - Fechamento do ano: dúvidas ao vivo', 'https://www.youtube.com/live/Fch2026aoVv',
+            DATEADD(-1 HOUR TO LOCALTIMESTAMP), DATEADD(60 DAY TO LOCALTIMESTAMP));
+INSERT INTO TCURSOS (BDIDWEB, BDCODSIS, BDTITULO, BDLINK, BDDATAINI, BDDATAFIN)
+    VALUES (316, 54, 'Curso ao vivo: conciliação bancária na prática', 'https://youtu.be/Cnc1liaB4nk',
+            DATEADD(-1 HOUR TO LOCALTIMESTAMP), DATEADD(60 DAY TO LOCALTIMESTAMP));
+
 INSERT INTO TINFORMATIVOSZYR (BDIDWEB, BDTITULO, BDLINK, BDDATAINI, BDDATAFIN)
     VALUES (501, 'Novidades da versão 1.0.0', 'https://videos.zyr.example/informativos/501.mp4',
             '2026-12-10 08:00:00', '2027-01-31 23:59:59');

@@ -3,6 +3,7 @@
 #include "desktop/faqs.h"
 #include "desktop/fundokelmo.h"
 #include "desktop/tfrdestacafaqsweb.h"
+#include "desktop/controlenoticias.h"
 
 #include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
@@ -21,6 +22,8 @@
 #include "programfolder.h"
 #include "tpublicas.h"
 #include "notifications/vigiatarefas.h"
+#include "notifications/notificadoresconteudo.h"
+#include "notifications/fontesnotificacao.h"
 
 #include <QLoggingCategory>
 #include <QApplication>
@@ -68,7 +71,16 @@ void TfrKelmo::CriaComponentes()
             setCaptionKelmo(item->text(), QString());
     };
     m_gestao = new TGestorDeNotificacoes(this);
-    m_vigiaTarefas = new TVigiaTarefas(this);
+    // The two-minute checks of the poller announce content: service desk, releases, broadcasts.
+    auto *conteudo = new TNotificadoresConteudo(this, m_gestao);
+    TFontesNotificacao fontes = TFontesNotificacao::Padrao();
+    conteudo->ligaFontes(fontes);
+    connect(m_janelas, &TGerenciadorJanelas::abrirInformativos, conteudo, [conteudo] { conteudo->OnClickInformativos(); });
+    auto *noticias = new TControleNoticias(this, timer(QStringLiteral("TimerNoticias")));
+    connect(botao(QStringLiteral("barra_noticiaszyr")), &QToolButton::clicked, noticias,
+            &TControleNoticias::barra_noticiaszyr_1Click);
+    connect(botao(QStringLiteral("barra_cursos")), &QToolButton::clicked, noticias, &TControleNoticias::ToolButton6Click);
+    m_vigiaTarefas = new TVigiaTarefas(this, fontes);
     m_vigiaTarefas->setGestor(m_gestao);
     // The module host resets the poll counters at a switch; the poller counts them down.
     m_vigiaTarefas->ligaContadores(&m_troca->FExecutaTarefaUsuario, &m_troca->FExecutaCartaoCredito);
