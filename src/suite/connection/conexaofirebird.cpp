@@ -306,6 +306,10 @@ void TCursorFirebird::finish(bool commit)
             m_resultSet->release();
         m_resultSet = nullptr;
     }
+    if (m_naLeitura) {
+        --m_conexao->m_abertosNaLeitura;
+        m_naLeitura = false;
+    }
     if (m_ownTransaction) {
         Status fim;
         if (commit)
@@ -486,6 +490,17 @@ ITransaction *TConexaoFirebird::leitura()
     return m_leitura;
 }
 
+void TConexaoFirebird::encerraLeitura()
+{
+    if (!m_leitura || m_abertosNaLeitura > 0)
+        return;
+    Status st;
+    m_leitura->commit(&st);
+    if (st.falhou())
+        m_leitura->release();
+    m_leitura = nullptr;
+}
+
 void TConexaoFirebird::falha(const TStatusFirebird &st)
 {
     verificaPerda(st);
@@ -561,9 +576,12 @@ std::unique_ptr<TCursorFirebird> TConexaoFirebird::executa(const QString &sql, c
 {
     *rowsAffected = 0;
     std::shared_ptr<Prepared> p = obtem(sql);
-    // Statements prepared here hold the objects they name; metadata changes need them gone.
-    if (p->tipo == isc_info_sql_stmt_ddl)
+    // Statements prepared here hold the objects they name, and the read transaction the tables it
+    // read: metadata changes of this connection need both gone.
+    if (p->tipo == isc_info_sql_stmt_ddl) {
         esvaziaCache();
+        encerraLeitura();
+    }
     Entrada entrada;
     try {
         montaEntrada(p->in, params, entrada);
@@ -591,6 +609,10 @@ std::unique_ptr<TCursorFirebird> TConexaoFirebird::executa(const QString &sql, c
         cursor->m_resultSet = p->stmt->openCursor(&st, tra, entrada.meta, entrada.buffer.data(), p->out, 0);
         if (!st.falhou()) {
             cursor->m_prepared = std::move(p);
+            if (!cursor->m_ownTransaction) {
+                cursor->m_naLeitura = true;
+                ++m_abertosNaLeitura;
+            }
             return cursor;
         }
         cursor->m_resultSet = nullptr;

@@ -45,6 +45,7 @@ struct TStatusFirebird;
     std::shared_ptr<Prepared> m_prepared;
     Firebird::IResultSet *m_resultSet = nullptr;
     Firebird::ITransaction *m_ownTransaction = nullptr;
+    bool m_naLeitura = false; // open in the connection's read transaction
     QByteArray m_buffer;
     QStringList m_columns;
     std::vector<QVariantList> m_ready; // rows already known (a procedure's output)
@@ -87,6 +88,7 @@ private:
     TConexaoFirebird() = default;
 
     Firebird::ITransaction *leitura();
+    void encerraLeitura();
     std::shared_ptr<Prepared> obtem(const QString &sql);
     void devolve(const std::shared_ptr<Prepared> &p);
     void esvaziaCache();
@@ -95,6 +97,7 @@ private:
 
     Firebird::IAttachment *m_att = nullptr;
     Firebird::ITransaction *m_leitura = nullptr;
+    int m_abertosNaLeitura = 0;
     QHash<QString, std::shared_ptr<Prepared>> m_cache;
     QList<QString> m_ordem; // least recently used first
     bool m_perdida = false;
