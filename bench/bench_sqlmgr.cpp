@@ -186,7 +186,7 @@ int main(int argc, char **argv)
     if (!perSelect.empty()) {
         std::printf("Page writes (pwrite64) per one-row select, %d runs of %d: median %.2f, p95 %.2f\n", kRuns,
                     kSelects, percentile(perSelect, 0.5), p95(perSelect));
-        printLine("paginas_por_select", percentile(perSelect, 0.5), p95(perSelect), "3", "0", "pwrite");
+        printLine("paginas_por_select", percentile(perSelect, 0.5), p95(perSelect), "1", "0", "pwrite");
     }
     return 0;
 }
