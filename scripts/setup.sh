@@ -7,7 +7,7 @@ PKGS=(
   qt6-svg-dev qt6-httpserver-dev libqt6opengl6-dev qt6-webengine-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libsodium-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev libboost-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev strace
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
 )

@@ -49,6 +49,68 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, mgr.FN(QStringLiteral("NAOEXISTE")));
     }
 
+    // Each column type reads as the same Qt type whether it holds a value or null.
+    void valuesKeepTheirTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("integer") << QStringLiteral("integer") << QStringLiteral("-7") << QVariant(-7);
+        QTest::newRow("smallint") << QStringLiteral("smallint") << QStringLiteral("12") << QVariant(12);
+        QTest::newRow("bigint") << QStringLiteral("bigint") << QStringLiteral("9000000000") << QVariant(qlonglong(9000000000));
+        QTest::newRow("numeric") << QStringLiteral("numeric(15,2)") << QStringLiteral("-4.25") << QVariant(-4.25);
+        QTest::newRow("numeric(4,1)") << QStringLiteral("numeric(4,1)") << QStringLiteral("1.5") << QVariant(1.5);
+        QTest::newRow("double") << QStringLiteral("double precision") << QStringLiteral("5.5") << QVariant(5.5);
+        QTest::newRow("float") << QStringLiteral("float") << QStringLiteral("6.25") << QVariant(6.25);
+        QTest::newRow("date") << QStringLiteral("date") << QStringLiteral("'2026-01-31'") << QVariant(QDate(2026, 1, 31));
+        QTest::newRow("time") << QStringLiteral("time") << QStringLiteral("'08:30:01.123'") << QVariant(QTime(8, 30, 1, 123));
+        QTest::newRow("timestamp") << QStringLiteral("timestamp") << QStringLiteral("'2026-01-31 08:30:01.456'")
+                                   << QVariant(QDateTime(QDate(2026, 1, 31), QTime(8, 30, 1, 456)));
+        QTest::newRow("varchar") << QStringLiteral("varchar(10)") << QStringLiteral("'Ação'") << QVariant(QStringLiteral("Ação"));
+        QTest::newRow("boolean") << QStringLiteral("boolean") << QStringLiteral("true") << QVariant(true);
+        QTest::newRow("text blob") << QStringLiteral("blob sub_type text") << QStringLiteral("'texto longo'") << QVariant(QByteArray("texto longo"));
+    }
+    void valuesKeepTheirTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, literal);
+        QFETCH(QVariant, expected);
+        TSQLMGR mgr;
+        mgr.ComandoSQL(QStringLiteral("select cast(%1 as %2) as V, cast(null as %2) as N from RDB$DATABASE").arg(literal, type));
+        const QVariant value = mgr.FN(QStringLiteral("V")).Value();
+        const QVariant null = mgr.FN(QStringLiteral("N")).Value();
+        QCOMPARE(value, expected);
+        QCOMPARE(value.metaType(), expected.metaType());
+        QCOMPARE(null.metaType(), expected.metaType());
+        QVERIFY(null.isNull());
+    }
+
+    void aggregatesAndCharColumns()
+    {
+        TSQLMGR mgr;
+        mgr.ComandoSQL(QStringLiteral("select count(*) as N, list(trim(BDNOME)) as L from TTESTE where BDCOD in (3, 4)"));
+        const QVariant n = mgr.FN(QStringLiteral("N")).Value();
+        QCOMPARE(n.metaType(), QMetaType::fromType<qlonglong>());
+        QCOMPARE(n.toLongLong(), 2);
+        QCOMPARE(mgr.FN(QStringLiteral("L")).Value().metaType(), QMetaType::fromType<QByteArray>());
+        QCOMPARE(QString::fromUtf8(mgr.FN(QStringLiteral("L")).Value().toByteArray()).split(QLatin1Char(',')).size(), 2);
+        // Fixed-width text keeps its padding, as the system's own columns (CHAR) always read.
+        mgr.ComandoSQL(QStringLiteral("select RDB$RELATION_NAME as R from RDB$RELATIONS where RDB$RELATION_NAME = 'TTESTE'"));
+        QCOMPARE(mgr.FN(QStringLiteral("R")).AsString().trimmed(), QStringLiteral("TTESTE"));
+        QVERIFY(mgr.FN(QStringLiteral("R")).AsString().startsWith(QStringLiteral("TTESTE ")));
+    }
+
+    // A text where the column wants a number is refused, not stored as 0.
+    void unconvertibleValueIsRefused()
+    {
+        TSQLMGR mgr;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 mgr.ComandoSQLParams(QStringLiteral("update TTESTE set BDCOD = ? where BDCOD = 5"),
+                                                      {QStringLiteral("abc")}, true));
+        mgr.ComandoSQLParams(QStringLiteral("select count(*) as N from TTESTE where BDCOD = ?"), {QStringLiteral("5")});
+        QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 1);
+    }
+
     void booleanTexts_data()
     {
         QTest::addColumn<int>("cod");
@@ -183,11 +245,16 @@ private slots:
 
     void eachThreadHasItsOwnConnection()
     {
-        QString main = TConexaoBanco::database().connectionName();
-        QString other;
+        const auto attachment = [] {
+            TSQLMGR mgr;
+            mgr.ComandoSQL(QStringLiteral("select current_connection as C from RDB$DATABASE"));
+            return mgr.FN(QStringLiteral("C")).AsLargeInt();
+        };
+        const qint64 main = attachment();
+        qint64 other = -1;
         int count = -1;
         QThread *t = QThread::create([&] {
-            other = TConexaoBanco::database().connectionName();
+            other = attachment();
             TSQLMGR mgr;
             mgr.ComandoSQL(QStringLiteral("select count(*) as N from TTESTE"));
             count = mgr.FN(QStringLiteral("N")).AsInteger();
@@ -196,9 +263,78 @@ private slots:
         QVERIFY(t->wait(30000));
         delete t;
         QCOMPARE(count, 5);
-        QVERIFY(!other.isEmpty());
+        QVERIFY(other > 0);
         QVERIFY(other != main);
-        QVERIFY(!QSqlDatabase::contains(other)); // removed when the thread ended
+        // The monitoring tables show this thread's attachment, and no longer the one of the thread that ended.
+        const auto attached = [](qint64 id) {
+            TSQLMGR mgr;
+            mgr.ComandoSQLParams(QStringLiteral("select count(*) as N from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ?"),
+                                 {id});
+            return mgr.FN(QStringLiteral("N")).AsInteger();
+        };
+        QCOMPARE(attached(main), 1);
+        QCOMPARE(attached(other), 0);
+    }
+
+    // Selects read without committing anything: the attachment's own page writes stay where they
+    // were however many run (a write transaction per select cost a few synchronous writes each).
+    void selectsWriteNoPages()
+    {
+        const auto pageWrites = [] {
+            TSQLMGR mgr;
+            mgr.ComandoSQL(QStringLiteral(
+                "select s.MON$PAGE_WRITES as W from MON$IO_STATS s join MON$ATTACHMENTS a on a.MON$STAT_ID = s.MON$STAT_ID "
+                "where a.MON$ATTACHMENT_ID = current_connection"));
+            return mgr.FN(QStringLiteral("W")).AsLargeInt();
+        };
+        TSQLMGR mgr;
+        mgr.ComandoSQL(QStringLiteral("select BDNOME from TTESTE where BDCOD = 1"));
+        const qint64 before = pageWrites();
+        for (int i = 0; i < 50; ++i) {
+            mgr.ComandoSQLParams(QStringLiteral("select BDNOME from TTESTE where BDCOD = ?"), {1 + i % 5});
+            QVERIFY(!mgr.IsEmpty());
+            mgr.ComandoSQL(QStringLiteral("select count(*) as N from TTESTE"));
+            QCOMPARE(mgr.FN(QStringLiteral("N")).AsInteger(), 5);
+        }
+        const qint64 written = pageWrites() - before;
+        qInfo("%lld page writes over 100 selects", written);
+        QVERIFY2(written < 10, qPrintable(QString::number(written)));
+    }
+
+    // Two results of the same text open at once: each reads its own rows.
+    void sameStatementOpenTwice()
+    {
+        const QString sql = QStringLiteral("select BDCOD from TTESTE order by BDCOD");
+        TSQLMGR outer, inner;
+        outer.GetInstanceFactory()->PacketRecords = 1;
+        inner.GetInstanceFactory()->PacketRecords = 1;
+        outer.ComandoSQL(sql);
+        QList<int> pairs;
+        for (outer.First(); !outer.Eof(); outer.Next()) {
+            inner.ComandoSQL(sql);
+            inner.Next();
+            pairs << outer.FN(QStringLiteral("BDCOD")).AsInteger() * 10 + inner.FN(QStringLiteral("BDCOD")).AsInteger();
+        }
+        QCOMPARE(pairs, QList<int>({12, 22, 32, 42, 52}));
+    }
+
+    // A table that selects here have read can be changed and dropped by this connection, and a
+    // select on it afterwards sees it gone.
+    void metadataChangesAfterReads()
+    {
+        TSQLMGR mgr;
+        mgr.ComandoSQL(QStringLiteral("create table TTEMPORARIA (BDCOD integer)"), true);
+        mgr.ComandoSQL(QStringLiteral("insert into TTEMPORARIA values (7)"), true);
+        const QString sql = QStringLiteral("select BDCOD from TTEMPORARIA");
+        mgr.ComandoSQL(sql);
+        QCOMPARE(mgr.FN(QStringLiteral("BDCOD")).AsInteger(), 7);
+        mgr.Prepara(sql);
+        mgr.ComandoSQL(QStringLiteral("alter table TTEMPORARIA add BDNOME varchar(10)"), true);
+        mgr.ComandoSQL(QStringLiteral("select * from TTEMPORARIA"));
+        QCOMPARE(mgr.FieldNames(), QStringList({QStringLiteral("BDCOD"), QStringLiteral("BDNOME")}));
+        mgr.ComandoSQL(sql);
+        mgr.ComandoSQL(QStringLiteral("drop table TTEMPORARIA"), true);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, mgr.ComandoSQL(sql));
     }
 
     void duplicateIndexesAreListed()

@@ -5,8 +5,6 @@
 #include "tsqlmgr.h"
 
 #include <QCryptographicHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 // Hostile values through the shell's own office statements: each comes back verbatim, matched
@@ -23,19 +21,16 @@ private:
     static QByteArray snapshot()
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        QSqlDatabase db = TConexaoBanco::database();
-        QSqlQuery tables(db);
-        tables.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0 "
-                                   "and RDB$VIEW_BLR is null order by 1"));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
-        for (const QString &name : names) {
-            QSqlQuery rows(db);
-            rows.exec(QStringLiteral("select * from \"%1\"").arg(name));
-            while (rows.next())
-                for (int c = 0; c < rows.record().count(); ++c)
-                    hash.addData(rows.value(c).toString().toUtf8() + '\x1f');
+        TSQLMGR tables;
+        tables.ComandoSQL(QStringLiteral("select trim(RDB$RELATION_NAME) as T from RDB$RELATIONS "
+                                         "where RDB$SYSTEM_FLAG = 0 and RDB$VIEW_BLR is null order by 1"));
+        for (tables.First(); !tables.Eof(); tables.Next()) {
+            const QString name = tables.FN(QStringLiteral("T")).AsString();
+            TSQLMGR rows;
+            rows.ComandoSQL(QStringLiteral("select * from \"%1\"").arg(name));
+            for (rows.First(); !rows.Eof(); rows.Next())
+                for (const QString &column : rows.FieldNames())
+                    hash.addData(rows.FN(column).AsString().toUtf8() + '\x1f');
             hash.addData(name.toUtf8() + '\x1e');
         }
         return hash.result();

@@ -1,5 +1,6 @@
 #include "conexaobanco.h"
 
+#include "conexaofirebird.h"
 #include "exception.h"
 #include "programfolder.h"
 
@@ -10,8 +11,6 @@
 #include <unistd.h>
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlError>
-#include <QThread>
 #include <QThreadStorage>
 #include <mutex>
 
@@ -19,16 +18,10 @@ namespace {
 std::mutex g_mutex;
 std::optional<TServerConfiguration> g_config;
 
+// Results still open keep the attachment alive until they close.
 struct ThreadConnection
 {
-    QString name;
-    ~ThreadConnection()
-    {
-        if (!name.isEmpty()) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
+    std::shared_ptr<TConexaoFirebird> conexao;
 };
 QThreadStorage<ThreadConnection *> g_threadConnection;
 
@@ -125,54 +118,49 @@ void TConexaoBanco::prepareEmbeddedEngine()
         qputenv("FIREBIRD", QFile::encodeName(root));
 }
 
-QSqlDatabase TConexaoBanco::database()
+TConexaoFirebird &TConexaoBanco::database()
 {
     if (g_threadConnection.hasLocalData()) {
-        QSqlDatabase db = QSqlDatabase::database(g_threadConnection.localData()->name, false);
-        if (db.isOpen())
-            return db;
+        if (g_threadConnection.localData()->conexao->valida())
+            return *g_threadConnection.localData()->conexao;
         closeThreadConnection();
     }
 
     const TServerConfiguration cfg = configuracao();
     prepareEmbeddedEngine();
-    if (!cfg.isEmbedded())
-        useRootWithConnectTimeout(connectTimeoutSeconds());
-    const QString name = QStringLiteral("kelmo-%1").arg(quintptr(QThread::currentThreadId()));
+    TConexaoFirebird::Parametros p;
+    if (!cfg.isEmbedded()) {
+        p.tempoLimiteSegundos = connectTimeoutSeconds();
+        useRootWithConnectTimeout(p.tempoLimiteSegundos);
+    }
     const QString path = cfg.databasePath();
     if (cfg.isEmbedded() && !QFileInfo::exists(path))
         throw EDatabaseError(
             QStringLiteral("Não foi possível abrir o banco de dados \"%1\": o arquivo não existe.").arg(path));
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        if (!cfg.isEmbedded()) {
-            db.setHostName(cfg.host.trimmed());
-            if (cfg.port > 0)
-                db.setPort(cfg.port);
-            db.setPassword(databasePassword());
-        }
-        db.setDatabaseName(path);
-        db.setUserName(cfg.user);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open()) {
-            const QSqlError err = db.lastError();
-            failure = err.databaseText().isEmpty() ? err.text() : err.databaseText();
-        }
+    QString target = path;
+    if (!cfg.isEmbedded()) {
+        target = cfg.host.trimmed() + (cfg.port > 0 ? QStringLiteral("/%1").arg(cfg.port) : QString()) +
+                 QLatin1Char(':') + path;
+        p.senha = databasePassword().toUtf8();
     }
-    if (!failure.isNull()) {
-        QSqlDatabase::removeDatabase(name);
+    p.banco = target.toUtf8();
+    p.usuario = cfg.user.toUtf8();
+    std::shared_ptr<TConexaoFirebird> conexao;
+    try {
+        conexao = TConexaoFirebird::abre(p);
+    } catch (const EDatabaseError &e) {
         const QString where = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
-        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(where, failure));
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(where, e.Message()));
     }
     auto *tc = new ThreadConnection;
-    tc->name = name;
+    tc->conexao = std::move(conexao);
     g_threadConnection.setLocalData(tc);
-    return QSqlDatabase::database(name, false);
+    return *tc->conexao;
 }
 
 void TConexaoBanco::closeThreadConnection()
 {
     if (g_threadConnection.hasLocalData())
-        g_threadConnection.setLocalData(nullptr); // deletes, which closes and removes
+        g_threadConnection.setLocalData(nullptr); // deletes, which detaches once no result is open
 }

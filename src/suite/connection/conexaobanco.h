@@ -2,9 +2,9 @@
 
 #include "serverconfiguration.h"
 
-#include <QSqlDatabase>
+class TConexaoFirebird;
 
-// The session's database connection: one QSqlDatabase per thread, opened on first use
+// The session's database connection: one attachment per thread, opened on first use
 // from the configuration (embedded engine on a file when HOST is empty, a server otherwise).
 class TConexaoBanco
 {
@@ -15,7 +15,8 @@ public:
     static TServerConfiguration configuracao();
 
     // This thread's open connection; raises EDatabaseError naming the database when it cannot open.
-    static QSqlDatabase database();
+    // A connection whose server went away is replaced on the next call.
+    static TConexaoFirebird &database();
     static void closeThreadConnection();
 
     // Points the embedded engine at the program folder's "firebird" root (shared-file mode)

@@ -1,22 +1,15 @@
 #include "tsqlmgr.h"
 
 #include "conexaobanco.h"
+#include "conexaofirebird.h"
 #include "exception.h"
 
 #include <QHash>
 #include <QMap>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <QThread>
 #include <mutex>
 
 namespace {
-QString serverMessage(const QSqlError &err)
-{
-    const QString db = err.databaseText().trimmed();
-    return db.isEmpty() ? err.text().trimmed() : db;
-}
-
 bool textIsTrue(const QString &text)
 {
     const QString t = text.trimmed().toUpper();
@@ -171,32 +164,34 @@ bool TField::AsBoolean() const
 
 // ---- TClientDataSetZYR
 
+TClientDataSetZYR::TClientDataSetZYR() = default;
+TClientDataSetZYR::~TClientDataSetZYR() = default;
+
 void TClientDataSetZYR::reset()
 {
-    m_query.reset();
+    m_cursor.reset();
     m_columns.clear();
     m_rows.clear();
 }
 
 void TClientDataSetZYR::fetch(int count)
 {
-    if (!m_query || !m_query->isActive())
+    if (!m_cursor)
         return;
     int got = 0;
-    const int width = int(m_columns.size());
-    while ((count < 0 || got < count) && m_query->next()) {
+    try {
         QVariantList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row.append(m_query->value(i));
-        m_rows.push_back(std::move(row));
-        ++got;
-    }
-    if (count < 0 || got < count) {
-        const QSqlError err = m_query->lastError();
-        m_query.reset(); // ends the read transaction
-        if (err.isValid())
-            throw EDatabaseError(serverMessage(err));
+        while (count < 0 || got < count) {
+            if (!m_cursor->fetch(row)) {
+                m_cursor.reset(); // the last row gives the statement back
+                return;
+            }
+            m_rows.push_back(std::move(row));
+            ++got;
+        }
+    } catch (...) {
+        m_cursor.reset();
+        throw;
     }
 }
 
@@ -254,38 +249,19 @@ void TSQLMGR::ComandoSQLParams(const QString &sql, const QVariantList &params, b
 void TSQLMGR::run(const QString &sql, const QVariantList *params, bool execute)
 {
     Close();
-    auto query = std::make_unique<QSqlQuery>(TConexaoBanco::database());
-    query->setForwardOnly(true);
-    bool ok;
-    if (params) {
-        if (!query->prepare(sql))
-            throw EDatabaseError(serverMessage(query->lastError()));
-        for (const QVariant &v : *params)
-            query->addBindValue(v);
-        ok = query->exec();
-    } else {
-        ok = query->exec(sql);
-    }
-    if (!ok)
-        throw EDatabaseError(serverMessage(query->lastError()));
-
-    if (execute || !query->isSelect()) {
-        m_rowsAffected = query->numRowsAffected();
+    std::unique_ptr<TCursorFirebird> cursor =
+        TConexaoBanco::database().executa(sql, params ? *params : QVariantList(), execute, &m_rowsAffected);
+    if (!cursor)
         return;
-    }
-    const QSqlRecord rec = query->record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_data.m_columns.append(rec.fieldName(i));
-    m_data.m_query = std::move(query);
+    m_data.m_columns = cursor->columns();
+    m_data.m_cursor = std::move(cursor);
     m_data.fetch(m_data.PacketRecords > 0 ? m_data.PacketRecords : -1);
 }
 
 void TSQLMGR::Prepara(const QString &sql)
 {
     Close();
-    QSqlQuery query(TConexaoBanco::database());
-    if (!query.prepare(sql))
-        throw EDatabaseError(serverMessage(query.lastError()));
+    TConexaoBanco::database().prepara(sql);
 }
 
 void TSQLMGR::Close()

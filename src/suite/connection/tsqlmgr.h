@@ -2,11 +2,12 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
+
+class TCursorFirebird;
 
 // One field of the current row. On an empty result every field reads as empty text, 0,
 // false or null, which callers rely on.
@@ -40,14 +41,17 @@ public:
 
     // Fetches the next packet; returns how many rows came.
     int GetNextPacket();
-    bool AllFetched() const { return !m_query || !m_query->isActive(); }
+    bool AllFetched() const { return !m_cursor; }
+
+    TClientDataSetZYR();
+    ~TClientDataSetZYR();
 
 private:
     friend class TSQLMGR;
     void reset();
     void fetch(int count);
 
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<TCursorFirebird> m_cursor;
     QStringList m_columns;
     std::vector<QVariantList> m_rows;
 };
