@@ -706,13 +706,12 @@ void TVigiaTarefas::getPushMorto()
     m_mensagemPush = mensagem;
     m_alertaPush = !mensagem.isEmpty();
     const QString produto = TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMAAC#"));
-    if (m_alertaPush)
-        m_animacaoBandeja->start();
-    else
-        m_animacaoBandeja->stop();
+    m_animacaoBandeja->stop();
     m_quadroBandeja = 0;
     if (!m_bandeja || !QSystemTrayIcon::isSystemTrayAvailable())
-        return; // a desktop without a tray: the state above is all there is
+        return; // a desktop without a tray: the state above is all there is, nothing to animate
+    if (m_alertaPush)
+        m_animacaoBandeja->start();
     m_bandeja->setIcon(QApplication::windowIcon());
     m_bandeja->setToolTip(m_alertaPush ? produto + QStringLiteral(" - Alerta") : produto);
     m_bandeja->setVisible(m_alertaPush);
