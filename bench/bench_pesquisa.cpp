@@ -3,6 +3,7 @@
 //   cmake --preset release && cmake --build --preset release --target bench_pesquisa
 //   build/release/bench/bench_pesquisa [entries]
 #include "../tests/navigation/corpusmenus.h"
+#include "benchlinha.h"
 #include "testdatabase.h"
 
 #include <QCoreApplication>
@@ -91,5 +92,7 @@ int main(int argc, char **argv)
                 i.percentil(0.95), qlonglong(linhasIndice));
     std::printf("  index built in %.0f ms at the first opening; unchanged-table check %.1f ms per opening\n", msCarga,
                 msVerifica);
+    benchlinha::imprime("pesquisa_tecla_50000", i.percentil(0.5), i.percentil(0.95), b.percentil(0.5),
+                        "index<=engine", "ms");
     return linhasBanco == linhasIndice && listadasBanco == listadasIndice ? 0 : 2;
 }

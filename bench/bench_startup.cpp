@@ -8,14 +8,13 @@
 //
 // It starts kelmo-appserver on a copy of the demo database and, while it runs, replaces
 // ServerConfiguration.con in the release program folder (the previous file is put back after).
-#include "serverconfiguration.h"
+#include "benchlinha.h"
+#include "trocaconfiguracao.h"
 #include "serverprocess.h"
-#include "testdatabase.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <optional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,44 +22,8 @@
 #include <vector>
 
 namespace {
+using benchlinha::distPath;
 constexpr int MinRuns = 15;
-
-QString distPath(const char *name)
-{
-    return QStringLiteral(KELMO_DIST_DIR "/") + QLatin1String(name);
-}
-
-// The shell reads its configuration from its own folder; whatever was there comes back afterwards.
-class ConfigurationSwap
-{
-public:
-    explicit ConfigurationSwap(const TServerConfiguration &cfg)
-        : m_path(distPath(TServerConfiguration::FileName))
-    {
-        QFile previous(m_path);
-        if (previous.open(QIODevice::ReadOnly))
-            m_previous = previous.readAll();
-        m_ok = cfg.save(m_path);
-    }
-    ~ConfigurationSwap()
-    {
-        if (!m_previous) {
-            QFile::remove(m_path);
-            return;
-        }
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(*m_previous);
-    }
-    ConfigurationSwap(const ConfigurationSwap &) = delete;
-    ConfigurationSwap &operator=(const ConfigurationSwap &) = delete;
-    bool isValid() const { return m_ok; }
-
-private:
-    QString m_path;
-    std::optional<QByteArray> m_previous;
-    bool m_ok = false;
-};
 
 struct Contender
 {
@@ -94,12 +57,7 @@ double timeToWindow(const Contender &who, QString &error)
     return shown ? ms : -1;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchlinha::mediana;
 
 int fail(const QString &what)
 {
@@ -115,37 +73,13 @@ int main(int argc, char *argv[])
     if (runs < MinRuns)
         return fail(QStringLiteral("at least %1 runs of each").arg(MinRuns));
 
-    // The fixtures find the program folder and the database templates through these.
-    if (qEnvironmentVariableIsEmpty("KELMO_DIST_DIR"))
-        qputenv("KELMO_DIST_DIR", KELMO_DIST_DIR);
-    if (qEnvironmentVariableIsEmpty("KELMO_DB_TEMPLATES"))
-        qputenv("KELMO_DB_TEMPLATES", KELMO_DB_TEMPLATES);
-    qputenv("FIREBIRD", QFile::encodeName(distPath("firebird")));
-
-    TestDatabase database(QStringLiteral("demo"));
-    if (!database.isValid())
-        return fail(
-            QStringLiteral("could not copy %1").arg(TestDatabase::templatePath(QStringLiteral("demo"))));
-    AppServerOptions options;
-    options.database = database.path();
-    options.wallpapers = distPath("wallpapers");
-    AppServerProcess appServer;
-    if (!appServer.start(options))
-        return fail(appServer.errorString());
-
-    TServerConfiguration cfg;
-    cfg.database = database.path();
-    cfg.appServer = appServer.address();
-    // Nothing listens there: the shell must reach its main window without the web service.
-    cfg.webQuery = QStringLiteral("127.0.0.1:9");
-    const ConfigurationSwap swap(cfg);
-    if (!swap.isValid())
-        return fail(QStringLiteral("could not write %1").arg(distPath(TServerConfiguration::FileName)));
-
-    // Both children see the same environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "kelmo.startup=true");
-    qputenv("KELMO_HOST_QUIET", "1");
+    // Both children see the same environment; a box would wait for a click that never comes.
+    QTemporaryDir caixas;
+    const QString registroCaixas = caixas.filePath(QStringLiteral("caixas.jsonl"));
+    benchlinha::EscritorioDeBench escritorio;
+    QString erro;
+    if (!escritorio.inicia(registroCaixas, erro))
+        return fail(erro);
 
     Contender shell{"kelmo", distPath("kelmo"), QStringLiteral("TfrKelmo mostrado"), {}};
     Contender minimal{"minimal_window",
@@ -153,12 +87,11 @@ int main(int argc, char *argv[])
                       QStringLiteral("janela mostrada"),
                       {}};
 
-    QString error;
     for (int i = -1; i < runs; ++i) {
         for (Contender *who : {&shell, &minimal}) {
-            const double ms = timeToWindow(*who, error);
+            const double ms = timeToWindow(*who, erro);
             if (ms < 0)
-                return fail(QStringLiteral("%1: %2").arg(QLatin1String(who->name), error));
+                return fail(QStringLiteral("%1: %2").arg(QLatin1String(who->name), erro));
             if (i >= 0)
                 who->ms.push_back(ms);
         }
@@ -168,8 +101,15 @@ int main(int argc, char *argv[])
     std::printf("%-16s %10s %10s %10s\n", "program", "median ms", "min ms", "max ms");
     for (const Contender *who : {&shell, &minimal}) {
         const auto [lo, hi] = std::minmax_element(who->ms.begin(), who->ms.end());
-        std::printf("%-16s %10.1f %10.1f %10.1f\n", who->name, median(who->ms), *lo, *hi);
+        std::printf("%-16s %10.1f %10.1f %10.1f\n", who->name, mediana(who->ms), *lo, *hi);
     }
-    std::printf("\nratio of medians kelmo / minimal_window: %.2f\n", median(shell.ms) / median(minimal.ms));
+    std::printf("\nratio of medians kelmo / minimal_window: %.2f\n", mediana(shell.ms) / mediana(minimal.ms));
+    QFile registro(registroCaixas);
+    if (registro.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> linhas = registro.readAll().split('\n');
+        std::printf("boxes answered by script during the runs: %lld (first: %s)\n",
+                    qlonglong(linhas.count() - 1), linhas.value(0).left(160).constData());
+    }
+    benchlinha::imprime("inicio_ate_janela", shell.ms, mediana(minimal.ms), "ratio<=2", "ms");
     return 0;
 }

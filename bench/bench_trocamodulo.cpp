@@ -3,6 +3,7 @@
 //   cmake --preset release && cmake --build --preset release --target bench_trocamodulo
 //   build/release/bench/bench_trocamodulo [switches]
 #include "avisoclientes.h"
+#include "benchlinha.h"
 #include "classregistry.h"
 #include "dialogos.h"
 #include "handles.h"
@@ -110,11 +111,7 @@ void concedePrivilegios(int grupo, const QString &prefixo)
     }
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchlinha::mediana;
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,5 +234,26 @@ int main(int argc, char **argv)
                 trocas);
     std::printf("same menu tree built with no rules:                            median %.2f ms\n", arvore_ms);
     std::printf("ratio: %.2f (goal: switch < 30 ms, ratio < 2)\n", arvore_ms > 0 ? troca_ms / arvore_ms : 0.0);
+    benchlinha::imprime("troca_modulo_3000", tempoTroca, arvore_ms, "<=30ms,ratio<=2", "ms");
+
+    // Memory kept by switching: 100 more switches after everything above has settled.
+    const auto assenta = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    assenta();
+    const double rssAntes = benchlinha::rssMiB();
+    std::vector<double> crescimento;
+    for (int i = 0; i < 100; ++i) {
+        itens[i % 2]->trigger();
+        assenta();
+        if (i % 10 == 9)
+            crescimento.push_back(benchlinha::rssMiB() - rssAntes);
+    }
+    std::printf("resident memory: %.1f MiB before 100 switches, %.1f MiB after\n", rssAntes,
+                rssAntes + crescimento.back());
+    benchlinha::imprime("rss_crescimento_100_trocas", crescimento.back(), crescimento.back(), -1, "<=5MiB", "MiB");
     return 0;
 }

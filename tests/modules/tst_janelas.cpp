@@ -275,15 +275,27 @@ void TstJanelas::vigiaSoAgeQuandoAContagemMuda()
     QTest::qWait(60);
     QCOMPARE(primeira->pos(), QPoint(300, 100));
 
-    // A new screen: tmPosition alone puts the cascade back.
+    // Idle, the watchdog sleeps; a new screen wakes it once and it alone puts the cascade back.
     auto *timer = d.janela.findChild<QTimer *>(QStringLiteral("tmPosition"));
-    QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), 20);
+    QVERIFY(timer);
+    QTRY_VERIFY(!timer->isActive());
     QMdiSubWindow *nova = d.abre();
     nova->move(500, 10);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 20);
     QTRY_COMPARE(primeira->pos(), passo(0));
     QCOMPARE(nova->pos(), passo(2));
     QCOMPARE(d.gerenciador->QtdJanelas(), 3);
+    QTRY_VERIFY(!timer->isActive());
+
+    // A closed screen wakes it too: the cascade closes the gap.
+    primeira->move(300, 100);
+    nova->close();
+    QVERIFY(timer->isActive());
+    QTRY_COMPARE(d.gerenciador->QtdJanelas(), 2);
+    const auto pilha = d.mdi->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(pilha.first()->pos(), passo(0));
+    QCOMPARE(pilha.last()->pos(), passo(1));
 }
 
 void TstJanelas::padraoPuxaJanelaNova()

@@ -502,8 +502,13 @@ private slots:
     void enabledControlsComeBackAsFirstRecorded()
     {
         JanelaTeste j;
+        // Armed once for a due moment: a switch neither cancels it nor fires it later again.
+        auto *devido = new QTimer(&j.janela);
+        devido->setSingleShot(true);
+        devido->start(60000);
         QSignalSpy pushMorto(j.troca, &TTrocaModulo::getPushMorto);
         j.troca->SetEnabledControls(false);
+        QVERIFY(devido->isActive());
         QVERIFY(!j.tmPosition->isActive());
         QVERIFY(!j.tbMenuSistema->isEnabled());
         QVERIFY(!j.toolBar1->isEnabled());
@@ -514,6 +519,10 @@ private slots:
         QVERIFY(!j.timerCheckClose->isActive());
         QVERIFY(j.tbMenuSistema->isEnabled());
         QCOMPARE(pushMorto.count(), 1);
+        devido->stop();
+        j.troca->SetEnabledControls(false);
+        j.troca->SetEnabledControls(true);
+        QVERIFY(!devido->isActive());
 
         // The record is never taken again: a timer on at the second switch is still put back off.
         j.timerCheckClose->start();

@@ -93,6 +93,11 @@ private slots:
         QCOMPARE(c.gestor.notificacoes().at(0)->Status, nsParada);
         const QList<int> topos{c.em(2)->y(), c.em(1)->y(), c.em(0)->y()};
         QCOMPARE(topos, (QList<int>{800 - 22 - 101, 800 - 22 - 101 - 10 - 101, 800 - 22 - 3 * 101 - 2 * 10}));
+        // Standing still they need no frames: the timer looks once a second, until a resize.
+        QVERIFY(c.gestor.timer()->isActive());
+        QCOMPARE(c.gestor.timer()->interval(), 1000);
+        c.gestor.Resized();
+        QCOMPARE(c.gestor.timer()->interval(), 20);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(c.em(i)->x(), 1280 - 310 - 10);
             QVERIFY(c.em(i)->isVisible());

@@ -328,6 +328,40 @@ private slots:
         QCOMPARE(c.vigia->FProcessoPush, 0);
     }
 
+    // Woken only for the ticks that have work, the poller asks the same sources on the same ticks,
+    // blinks as long, and ends with the same button as when it ticks every two seconds.
+    void dormeEntreOsTicksComTrabalho()
+    {
+        constexpr int tresHoras = 5400;
+        Cena todo, devido;
+        for (Cena *c : {&todo, &devido}) {
+            c->mostra({"barra_unara", "barra_cartaocredito", "barra_statusPush", "barra_AtendimentoWEB"});
+            c->fontes.respostas["getNotasUnara"] = QStringLiteral("3");
+            c->fontes.respostas["NotificaProcIncons"] = 2;
+        }
+        QStringList imagensTodo, imagensDevido;
+        for (int i = 0; i < tresHoras; ++i) {
+            todo.tick();
+            imagensTodo << todo.imagem();
+        }
+        int acordou = 0;
+        while (devido.fontes.tick < tresHoras) {
+            const int n = qMin(devido.vigia->TicksAteTrabalho(), tresHoras - devido.fontes.tick);
+            QVERIFY(n >= 1 && n <= 15);
+            devido.vigia->PulaTicksOciosos(n - 1);
+            for (int i = 1; i < n; ++i)
+                imagensDevido << devido.imagem(); // an idle tick draws nothing new
+            devido.fontes.tick += n - 1;
+            devido.tick();
+            imagensDevido << devido.imagem();
+            ++acordou;
+        }
+        QCOMPARE(devido.fontes.perguntas, todo.fontes.perguntas);
+        QCOMPARE(imagensDevido, imagensTodo);
+        QCOMPARE(devido.vigia->FExecutaTarefaUsuario(), todo.vigia->FExecutaTarefaUsuario());
+        QVERIFY2(acordou < tresHoras / 4, qPrintable(QString::number(acordou)));
+    }
+
     // The application server is gone for ten ticks: the timer and the other sources go on, the
     // hint says since when, and the recovery catches up with one toast, not a burst.
     void fonteFalhandoDezTicks()

@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "serverprocess.h"
 #include "tfrkelmo.h"
+#include "tickdevido.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -72,6 +73,17 @@ struct Area
         QMdiSubWindow *sub = mdi.addSubWindow(tela);
         sub->show();
         return sub;
+    }
+
+    // A screen opened ("abre"), closed ("fecha") or renamed (anything else).
+    void muda(const QString &mudanca, QMdiSubWindow *balancete, QMdiSubWindow *extra)
+    {
+        if (mudanca == u"abre")
+            abre(QStringLiteral("Diário"));
+        else if (mudanca == u"fecha")
+            extra->close();
+        else
+            balancete->widget()->setWindowTitle(QStringLiteral("Balancete - dezembro"));
     }
 
     void tick(const QDateTime &momento)
@@ -184,6 +196,8 @@ private slots:
     }
 
     // One tick a minute from start to end; at change, a window is opened, closed or renamed.
+    // Ticking every minute, or woken only at the moments the watch names (and at once when a
+    // screen changes), the process ends at the same moment; woken, it ticks a handful of times.
     void idleNightEndsWithCode11_data()
     {
         QTest::addColumn<QTime>("inicio");
@@ -191,21 +205,28 @@ private slots:
         QTest::addColumn<QTime>("quando");
         QTest::addColumn<QString>("mudanca");
         QTest::addColumn<QTime>("esperado"); // invalid: never ends
+        QTest::addColumn<bool>("soQuandoDevido");
 
-        QTest::newRow("idle since 15:00: nothing until 18:00")
-            << QTime(15, 0) << QTime(18, 30) << QTime() << QString() << QTime(18, 0);
-        QTest::newRow("idle since 03:00: ends at 05:00")
-            << QTime(3, 0) << QTime(5, 59) << QTime() << QString() << QTime(5, 0);
-        QTest::newRow("idle since 03:40: ends at 05:40")
-            << QTime(3, 40) << QTime(7, 59) << QTime() << QString() << QTime(5, 40);
-        QTest::newRow("caption changed at 05:30: morning comes first")
-            << QTime(3, 40) << QTime(7, 59) << QTime(5, 30) << "renomeia" << QTime();
-        QTest::newRow("window opened at 19:00 restarts the two hours")
-            << QTime(17, 30) << QTime(21, 30) << QTime(19, 0) << "abre" << QTime(21, 0);
-        QTest::newRow("window closed at 19:00 restarts the two hours")
-            << QTime(17, 30) << QTime(21, 30) << QTime(19, 0) << "fecha" << QTime(21, 0);
-        QTest::newRow("idle all day: daytime never ends")
-            << QTime(6, 0) << QTime(17, 59) << QTime() << QString() << QTime();
+        struct Caso
+        {
+            const char *nome;
+            QTime inicio, fim, quando;
+            const char *mudanca;
+            QTime esperado;
+        };
+        const Caso casos[] = {
+            {"idle since 15:00: nothing until 18:00", {15, 0}, {18, 30}, {}, "", {18, 0}},
+            {"idle since 03:00: ends at 05:00", {3, 0}, {5, 59}, {}, "", {5, 0}},
+            {"idle since 03:40: ends at 05:40", {3, 40}, {7, 59}, {}, "", {5, 40}},
+            {"caption changed at 05:30: morning comes first", {3, 40}, {7, 59}, {5, 30}, "renomeia", {}},
+            {"window opened at 19:00 restarts the two hours", {17, 30}, {21, 30}, {19, 0}, "abre", {21, 0}},
+            {"window closed at 19:00 restarts the two hours", {17, 30}, {21, 30}, {19, 0}, "fecha", {21, 0}},
+            {"idle all day: daytime never ends", {6, 0}, {17, 59}, {}, "", {}},
+        };
+        for (bool devido : {false, true})
+            for (const Caso &c : casos)
+                QTest::newRow(qPrintable(QString::fromUtf8(c.nome) + (devido ? QStringLiteral(" (woken when due)") : QString())))
+                    << c.inicio << c.fim << c.quando << QString::fromUtf8(c.mudanca) << c.esperado << devido;
     }
     void idleNightEndsWithCode11()
     {
@@ -214,21 +235,30 @@ private slots:
         QFETCH(QTime, quando);
         QFETCH(QString, mudanca);
         QFETCH(QTime, esperado);
+        QFETCH(bool, soQuandoDevido);
 
         Area a;
         QMdiSubWindow *balancete = a.abre(QStringLiteral("Balancete"));
         QMdiSubWindow *extra = a.abre(QStringLiteral("Razão"));
-        for (QDateTime t = em(inicio); t <= em(fim) && !a.codigo; t = t.addSecs(60)) {
-            if (t.time() == quando) {
-                if (mudanca == u"abre")
-                    a.abre(QStringLiteral("Diário"));
-                else if (mudanca == u"fecha")
-                    extra->close();
-                else
-                    balancete->widget()->setWindowTitle(QStringLiteral("Balancete - dezembro"));
-            }
+        int ticks = 0;
+        for (QDateTime t = em(inicio); t <= em(fim) && !a.codigo;) {
+            if (t.time() == quando)
+                a.muda(mudanca, balancete, extra);
             a.tick(t);
+            ++ticks;
+            if (!soQuandoDevido) {
+                t = t.addSecs(60);
+                continue;
+            }
+            QDateTime proximo = a.vigia->ProximoMomento();
+            if (!proximo.isValid() || proximo <= t)
+                proximo = t.addSecs(1);
+            if (quando.isValid() && em(quando) > t && em(quando) < proximo)
+                proximo = em(quando); // the change wakes the watch
+            t = proximo;
         }
+        if (soQuandoDevido)
+            QVERIFY2(ticks <= 6, qPrintable(QString::number(ticks)));
         if (!esperado.isValid()) {
             QCOMPARE(a.codigo, 0);
             return;
@@ -236,6 +266,79 @@ private slots:
         QCOMPARE(a.codigo, 11);
         QCOMPARE(a.saiuEm, em(esperado));
         QCOMPARE(a.motivo, QStringLiteral("Kelmo aberto a mais de duas horas sem atividade"));
+    }
+
+    // A screen opened, closed or renamed wakes the watch at once.
+    void changedScreensWakeTheWatch_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::newRow("opened") << "abre";
+        QTest::newRow("closed") << "fecha";
+        QTest::newRow("renamed") << "renomeia";
+    }
+    void changedScreensWakeTheWatch()
+    {
+        QFETCH(QString, mudanca);
+        Area a;
+        QMdiSubWindow *balancete = a.abre(QStringLiteral("Balancete"));
+        QMdiSubWindow *extra = a.abre(QStringLiteral("Razão"));
+        a.tick(em(QTime(19, 0)));
+        QCOMPARE(a.vigia->ProximoMomento(), em(QTime(21, 0)));
+        a.muda(mudanca, balancete, extra);
+        QVERIFY(!a.vigia->ProximoMomento().isValid());
+        a.tick(em(QTime(19, 30)));
+        QCOMPARE(a.vigia->ProximoMomento(), em(QTime(21, 30)));
+    }
+
+    // An import window open: the watch sleeps through the day and wakes for each night's line.
+    void importWindowWakesTheWatchForTheNightLinesOnly()
+    {
+        Area a;
+        a.abre(QStringLiteral("Importação de concorrentes"), new TfrImportacaoConcorrentes);
+        a.tick(em(QTime(14, 0)));
+        QCOMPARE(a.vigia->ProximoMomento(), em(QTime(18, 0)));
+        a.tick(em(QTime(18, 0)));
+        QCOMPARE(a.vigia->ProximoMomento(), em(QTime(18, 16)));
+        a.tick(em(QTime(18, 16)));
+        QCOMPARE(a.vigia->ProximoMomento(), em(QTime(18, 32)));
+        QCOMPARE(linhasDoLog(kDia).size(), 2);
+        QCOMPARE(a.codigo, 0);
+    }
+
+    // The timer itself: armed for the due tick, idle ticks handed over in one go, and a pause
+    // (a module switch stops and starts it) keeps what passed before it.
+    void dueTickSleepsThroughIdleTicks()
+    {
+        QTimer timer;
+        timer.setInterval(10);
+        int contador = 5, pulados = 0, ticks = 0;
+        TTickDevido tick(
+            &timer, &timer, [&] { return contador + 1; },
+            [&](int n) {
+                pulados += n;
+                contador -= n;
+            },
+            [&] {
+                ++ticks;
+                QCOMPARE(contador, 0);
+                contador = 30;
+            });
+        timer.start();
+        QCOMPARE(timer.interval(), 60);
+        QCOMPARE(tick.ticksArmados(), 6);
+        QTRY_COMPARE(ticks, 1);
+        QCOMPARE(pulados, 5);
+        QCOMPARE(timer.interval(), 310);
+
+        QTest::qWait(120);
+        timer.stop();
+        QVERIFY2(pulados > 5 && pulados < 5 + 31, qPrintable(QString::number(pulados)));
+        QCOMPARE(contador, 30 - (pulados - 5));
+        timer.start();
+        QVERIFY(timer.interval() <= (contador + 1) * 10);
+        QVERIFY(timer.interval() > contador * 10 - 10);
+        QTRY_COMPARE(ticks, 2);
+        QCOMPARE(pulados, 5 + 30);
     }
 
     // Someone typing in one screen of the main window all evening is working: every key counts,

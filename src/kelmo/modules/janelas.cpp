@@ -153,8 +153,11 @@ TGerenciadorJanelas::TGerenciadorJanelas(QMainWindow *janela, QMdiArea *mdi)
         m_tmPosition = new QTimer(janela ? static_cast<QObject *>(janela) : this);
         m_tmPosition->setObjectName(QStringLiteral("tmPosition"));
         m_tmPosition->setInterval(20);
-        m_tmPosition->start();
     }
+    // The watchdog acts only when the number of screens changed, so it runs once, 20 ms after a
+    // screen came or went, instead of fifty times a second on an idle desktop.
+    m_tmPosition->setSingleShot(true);
+    m_tmPosition->start();
     connect(m_tmPosition, &QTimer::timeout, this, [this] { PosicionaJanelas(false); });
 
     WP_SEQUENCIARELATORIO.OnStart = [this](QObject *sender) { StartSequencia(sender); };
@@ -413,6 +416,8 @@ void TGerenciadorJanelas::FinishSequencia(QObject *)
     }
     if (TUtilForms_ZYR::Desacoplado())
         RestoreFormOrder();
+    else if (m_tmPosition)
+        m_tmPosition->start(); // screens the sequence opened are arranged as before it
 }
 
 void TGerenciadorJanelas::setPosPanelBotoesBarraStatus(QWidget *painel)
@@ -426,6 +431,12 @@ void TGerenciadorJanelas::setPosPanelBotoesBarraStatus(QWidget *painel)
 bool TGerenciadorJanelas::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        // The area's list of screens is updated after this event: the watchdog looks a moment later.
+        if (m_mdi && watched == m_mdi->viewport() && m_tmPosition)
+            m_tmPosition->start();
+        break;
     case QEvent::KeyPress:
         if (teclaParaOFundo(watched)) {
             auto *tecla = static_cast<QKeyEvent *>(event);

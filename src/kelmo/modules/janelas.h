@@ -18,8 +18,8 @@ class QMouseEvent;
 class QTimer;
 
 // The arrangement of the screens on the MDI desktop: the module menu's window menu with the
-// user's remembered choice, the 20 ms watchdog (tmPosition) that keeps cascaded windows in
-// place, the keys of the empty desktop, report sequences and the program shortcut.
+// user's remembered choice, the watchdog (tmPosition, 20 ms after a screen opens or closes) that
+// keeps cascaded windows in place, the keys of the empty desktop, report sequences and the program shortcut.
 class TGerenciadorJanelas : public QObject
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     static constexpr int PassoTopo = 29;
     static constexpr int PassoEsquerda = 22;
 
-    // Starts tmPosition (the main window's, or one of its own when there is none) and takes the
+    // Arms tmPosition (the main window's, or one of its own when there is none) and takes the
     // report-sequence callbacks of the session.
     TGerenciadorJanelas(QMainWindow *janela, QMdiArea *mdi);
     ~TGerenciadorJanelas() override;

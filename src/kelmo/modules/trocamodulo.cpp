@@ -567,8 +567,10 @@ void TTrocaModulo::SetSistemaSelecionado(QAction *item)
 void TTrocaModulo::SetEnabledControls(bool value)
 {
     if (FComponentListEnabled.isEmpty()) {
+        // A timer armed once for a due moment (the window watchdog) has no ticks to pause.
         for (QTimer *t : m_janela->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
-            FComponentListEnabled.append({t, t->isActive()});
+            if (!t->isSingleShot())
+                FComponentListEnabled.append({t, t->isActive()});
         for (QToolBar *b : m_janela->findChildren<QToolBar *>())
             if (!m_mdi || !m_mdi->isAncestorOf(b)) // screens' own tool bars are theirs
                 FComponentListEnabled.append({b, b->isEnabled()});

@@ -13,11 +13,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <climits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNotificacoes)
 
 namespace {
+constexpr int kPassoAnimacaoMs = 20;
+
 qint64 agoraMs()
 {
     return TKelmoClock::now().toMSecsSinceEpoch();
@@ -138,7 +141,7 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     atual->ResizedCount = FResizedCount;
     atual->DataComecou = agoraMs();
     FNotificoes.push_back(std::move(atual));
-    FTimer->start();
+    FTimer->start(kPassoAnimacaoMs);
     qCInfo(lcNotificacoes).noquote() << "Notificação mostrada:" << prTipo;
 }
 
@@ -150,6 +153,7 @@ void TGestorDeNotificacoes::ReceberMensagem(TNotificacoesMessages prMessage, con
         for (const auto &n : FNotificoes)
             if (n->Notificacao == toast)
                 n->DateTermino = TKelmoClock::now();
+        acorda();
         break;
     }
     case nmNaoMostrarTipo: {
@@ -179,6 +183,13 @@ void TGestorDeNotificacoes::ReceberMensagem(TNotificacoesMessages prMessage, con
 void TGestorDeNotificacoes::Resized()
 {
     FResizedCount = FResizedCount == INT_MAX ? 0 : FResizedCount + 1;
+    acorda();
+}
+
+void TGestorDeNotificacoes::acorda()
+{
+    if (FTimer->isActive() && FTimer->interval() != kPassoAnimacaoMs)
+        FTimer->start(kPassoAnimacaoMs);
 }
 
 void TGestorDeNotificacoes::ACadaUmSegundo()
@@ -241,8 +252,27 @@ void TGestorDeNotificacoes::ACadaUmSegundo()
                 ++it;
             }
         }
-    if (FNotificoes.empty())
+    if (FNotificoes.empty()) {
         FTimer->stop();
+        return;
+    }
+    // Toasts standing still need no frames: the timer looks again when the first one is due to
+    // close, and at least once a second for a changed work area.
+    const bool paradas = std::all_of(FNotificoes.begin(), FNotificoes.end(), [](const auto &n) {
+        return n->Status == nsParada && n->Notificacao;
+    });
+    int passo = kPassoAnimacaoMs;
+    if (paradas) {
+        qint64 ate = 1000;
+        for (const auto &n : FNotificoes) {
+            const qint64 ms = TKelmoClock::msAte(n->DateTermino);
+            if (ms >= 0)
+                ate = qMin(ate, ms);
+        }
+        passo = int(qMax<qint64>(kPassoAnimacaoMs, ate));
+    }
+    if (FTimer->interval() != passo)
+        FTimer->setInterval(passo);
 }
 
 void TGestorDeNotificacoes::MostraRoteiro()

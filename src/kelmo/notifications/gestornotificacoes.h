@@ -65,6 +65,8 @@ public:
     std::function<void(const QString &acao)> registraAuditoria;
 
 private:
+    // Back to animation frames at once (a toast closed by hand, a resized window).
+    void acorda();
     QPointer<QWidget> m_janela;
     std::vector<std::unique_ptr<TNoficacaoAtual>> FNotificoes;
     QTimer *FTimer;

@@ -12,6 +12,7 @@
 #include "resourcebundle.h"
 #include "sessao.h"
 #include "sqlcatalog.h"
+#include "tickdevido.h"
 #include "tsqlmgr.h"
 #include "usuariomgr.h"
 #include "utilmenus.h"
@@ -171,10 +172,26 @@ TVigiaTarefas::TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes)
         if (auto *t = janela->findChild<QTimer *>(QLatin1String(nome), Qt::FindDirectChildrenOnly))
             connect(t, &QTimer::timeout, this, tick);
     };
-    liga("tmTarefa", &TVigiaTarefas::tmTarefaTimer);
-    liga("tmTarefaWeb", &TVigiaTarefas::tmTarefaWebTimer);
-    liga("tmNovaVersao", &TVigiaTarefas::tmNovaVersaoTimer);
     liga("timerPushMorto", &TVigiaTarefas::timerPushMortoTimer);
+
+    if (auto *t = janela->findChild<QTimer *>(QStringLiteral("tmTarefa"), Qt::FindDirectChildrenOnly))
+        m_tickTarefa = std::make_unique<TTickDevido>(
+            t, this, [this] { return TicksAteTrabalho(); }, [this](int n) { PulaTicksOciosos(n); },
+            [this] { tmTarefaTimer(); });
+
+    // Between the hourly questions these two ticks only count down.
+    if (auto *t = janela->findChild<QTimer *>(QStringLiteral("tmTarefaWeb"), Qt::FindDirectChildrenOnly))
+        m_tickWeb = std::make_unique<TTickDevido>(
+            t, this, [this] { return FExecutaTarefaWeb + 1; },
+            [this](int n) { FExecutaTarefaWeb = qMax(0, FExecutaTarefaWeb - n); }, [this] { tmTarefaWebTimer(); });
+    if (auto *t = janela->findChild<QTimer *>(QStringLiteral("tmNovaVersao"), Qt::FindDirectChildrenOnly))
+        m_tickNovaVersao = std::make_unique<TTickDevido>(
+            t, this,
+            [this] {
+                const bool pisca = FPiscaNovaVersao >= 1 || m_imagemNovaVersao != kNovaVersao;
+                return pisca ? 1 : FExecutaNovaVersao + 1;
+            },
+            [this](int n) { FExecutaNovaVersao = qMax(0, FExecutaNovaVersao - n); }, [this] { tmNovaVersaoTimer(); });
 }
 
 TVigiaTarefas::~TVigiaTarefas() = default;
@@ -232,11 +249,17 @@ template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte
 
 void TVigiaTarefas::IniciaSessao()
 {
+    for (TTickDevido *t : {m_tickTarefa.get(), m_tickWeb.get(), m_tickNovaVersao.get()})
+        if (t)
+            t->sincroniza();
     for (const TEntradaTarefa &e : Entradas().mid(0, 2))
         mostraSe(e.nome, true);
     *m_execTarefaUsuario = 2;
     FExecutaTarefaWeb = 4;
     FExecutaNovaVersao = 6;
+    for (TTickDevido *t : {m_tickTarefa.get(), m_tickWeb.get(), m_tickNovaVersao.get()})
+        if (t)
+            t->rearma();
 }
 
 void TVigiaTarefas::tmTarefaTimer()
@@ -285,6 +308,36 @@ void TVigiaTarefas::tmTarefaTimer()
     AtualizaImagemBotao();
     marcaPendentes();
     atualizaDica();
+}
+
+int TVigiaTarefas::TicksAteTrabalho() const
+{
+    constexpr int maximo = 15;
+    if (m_repetePrincipal || m_repeteExtratos || m_repeteParametros || FPiscaTarefaErro >= 1 || FPiscaTarefa >= 1 ||
+        FPiscaTarefaPush >= 1 || FPiscaPendenciaConfigRegional >= 1 ||
+        m_imagem != (TemPendencia() ? kNotificacao : kAmarela))
+        return 1;
+    const int contador = qMax(0, *m_execTarefaUsuario);
+    int n = qMin(maximo, contador + 1); // the main poll: the tick that finds the count at 0
+    // The server-parameter and regional checks: the tick that brings the count to a multiple.
+    if (contador >= 1)
+        for (int multiplo : {1500, 600})
+            n = qMin(n, contador - ((contador - 1) / multiplo) * multiplo);
+    n = qMin(n, qMax(0, *m_execCartaoCredito) + 1);
+    if (!FContDoisMinutos.isValid())
+        return 1;
+    const QDateTime doisMinutos = FContDoisMinutos.addSecs(120);
+    qint64 ms = TKelmoClock::msAte(doisMinutos);
+    if (ms < 0) // a fixed clock: whoever moves it moves it a tick at a time
+        ms = qMax<qint64>(0, TKelmoClock::now().msecsTo(doisMinutos));
+    n = int(qMin<qint64>(n, (ms + 1999) / 2000));
+    return qMax(1, n);
+}
+
+void TVigiaTarefas::PulaTicksOciosos(int n)
+{
+    *m_execTarefaUsuario = qMax(0, *m_execTarefaUsuario - n);
+    *m_execCartaoCredito = qMax(0, *m_execCartaoCredito - n);
 }
 
 void TVigiaTarefas::pollPrincipal()
@@ -653,13 +706,12 @@ void TVigiaTarefas::getPushMorto()
     m_mensagemPush = mensagem;
     m_alertaPush = !mensagem.isEmpty();
     const QString produto = TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMAAC#"));
-    if (m_alertaPush)
-        m_animacaoBandeja->start();
-    else
-        m_animacaoBandeja->stop();
+    m_animacaoBandeja->stop();
     m_quadroBandeja = 0;
     if (!m_bandeja || !QSystemTrayIcon::isSystemTrayAvailable())
-        return; // a desktop without a tray: the state above is all there is
+        return; // a desktop without a tray: the state above is all there is, nothing to animate
+    if (m_alertaPush)
+        m_animacaoBandeja->start();
     m_bandeja->setIcon(QApplication::windowIcon());
     m_bandeja->setToolTip(m_alertaPush ? produto + QStringLiteral(" - Alerta") : produto);
     m_bandeja->setVisible(m_alertaPush);
@@ -911,4 +963,6 @@ void TVigiaTarefas::clicaEntrada(const QString &nome)
         FValidacoesSpedsNovas = false;
     }
     marcaPendentes();
+    if (m_tickTarefa)
+        m_tickTarefa->rearma(); // a cleared flag changes the button at the next tick
 }

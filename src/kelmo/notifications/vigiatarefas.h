@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMainWindow;
@@ -18,6 +19,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TGestorDeNotificacoes;
+class TTickDevido;
 
 // One entry of the notifications drop-down.
 struct TEntradaTarefa
@@ -92,6 +94,11 @@ public:
     void IniciaSessao();
 
     void tmTarefaTimer();
+    // Between polls the main tick only counts down: the ticks until the next one that polls,
+    // blinks or redraws (at most 15, so that outside changes show within 30 seconds), and the
+    // count-down of the ticks skipped before it.
+    int TicksAteTrabalho() const;
+    void PulaTicksOciosos(int n);
     void tmTarefaWebTimer();
     void tmNovaVersaoTimer();
     void timerPushMortoTimer();
@@ -162,6 +169,10 @@ private:
     QString m_imagem;
     QString m_imagemNovaVersao;
     QHash<QString, QIcon> m_icones;
+    // tmTarefaWeb and tmNovaVersao wake only for the tick that asks or blinks.
+    std::unique_ptr<TTickDevido> m_tickTarefa;
+    std::unique_ptr<TTickDevido> m_tickWeb;
+    std::unique_ptr<TTickDevido> m_tickNovaVersao;
     QDateTime m_desatualizadoDesde;
     bool m_falhouNoTick = false;
     bool m_repetePrincipal = false;

@@ -8,9 +8,12 @@
 #include "kelmoclock.h"
 #include "metodos.h"
 #include "saida.h"
+#include "tickdevido.h"
 
 #include <algorithm>
 #include <limits>
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
@@ -46,7 +49,74 @@ QWidget *conteudo(QMdiSubWindow *sub)
 
 } // namespace
 
-TVigiaInatividade::TVigiaInatividade(QMdiArea *mdi) : QObject(mdi), m_mdi(mdi), m_saida(saidaPadrao()) {}
+TVigiaInatividade::TVigiaInatividade(QMdiArea *mdi) : QObject(mdi), m_mdi(mdi), m_saida(saidaPadrao())
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+TVigiaInatividade::~TVigiaInatividade() = default;
+
+void TVigiaInatividade::ligaTimer(QTimer *timer)
+{
+    if (!timer)
+        return;
+    // A wall-clock change (or a fixed test clock) is noticed within ten minutes at the latest.
+    constexpr qint64 maximoMs = 10 * 60 * 1000;
+    m_tick = std::make_unique<TTickDevido>(
+        timer, this,
+        [this, passo = qMax(1, timer->interval())] {
+            const QDateTime momento = ProximoMomento();
+            if (!momento.isValid())
+                return 1;
+            qint64 ms = TKelmoClock::msAte(momento);
+            if (ms < 0 || ms > maximoMs)
+                ms = maximoMs;
+            return int(qMax<qint64>(1, (ms + passo - 1) / passo));
+        },
+        [](int) {}, [this] { TimerCheckCloseInatividadeTimer(); });
+}
+
+bool TVigiaInatividade::eventFilter(QObject *watched, QEvent *event)
+{
+    bool mudou = false;
+    if (m_mdi && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        mudou = watched == m_mdi->viewport();
+    else if (m_mdi && event->type() == QEvent::WindowTitleChange && watched->isWidgetType())
+        mudou = m_mdi->isAncestorOf(static_cast<QWidget *>(watched));
+    if (mudou && !m_telasMudaram) {
+        m_telasMudaram = true;
+        if (m_tick)
+            m_tick->rearma();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TVigiaInatividade::temJanelaProcesso() const
+{
+    if (!m_mdi)
+        return false;
+    const auto janelas = m_mdi->subWindowList();
+    return std::any_of(janelas.begin(), janelas.end(),
+                       [](QMdiSubWindow *sub) { return EhJanelaProcesso(conteudo(sub)); });
+}
+
+QDateTime TVigiaInatividade::ProximoMomento() const
+{
+    if (m_telasMudaram || FCheckSumUltimaAcao.isEmpty() || !FDataHoraUltimaAcao.isValid())
+        return {};
+    const auto inicioDaNoite = [](const QDateTime &dia) { return QDateTime(dia.date(), QTime(18, 0)); };
+    if (temJanelaProcesso()) {
+        // Its checksum changes at every tick: all that shows is the night's log line.
+        const QDateTime agora = TKelmoClock::now();
+        if (!HorarioNoturno(agora))
+            return inicioDaNoite(agora);
+        return FDataUltimoLogTelasAbertas.isValid() ? FDataUltimoLogTelasAbertas.addSecs((MinutosEntreLogs + 1) * 60)
+                                                    : QDateTime();
+    }
+    const QDateTime limite = FDataHoraUltimaAcao.addSecs(qint64(MinutosOcioso) * 60);
+    return HorarioNoturno(limite) ? limite : inicioDaNoite(limite);
+}
 
 const QStringList &TVigiaInatividade::ClassesProcesso()
 {
@@ -115,6 +185,7 @@ void TVigiaInatividade::anotaTelaAberta(const QString &caption)
 
 void TVigiaInatividade::TimerCheckCloseInatividadeTimer()
 {
+    m_telasMudaram = false;
     if (FCheckSumUltimaAcao.isEmpty())
         FCheckSumUltimaAcao = GetCheckSumUltimaAcao();
     if (GetCheckSumUltimaAcao() != FCheckSumUltimaAcao || !FDataHoraUltimaAcao.isValid()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 class QMdiArea;
 class QTimer;
 class QWidget;
+class TTickDevido;
 
 // How the watches end the process: TSaidaKelmo::Encerrar unless a test puts another in.
 using TSaidaVigia = std::function<void(int code, const QString &reason)>;
@@ -22,6 +24,14 @@ class TVigiaInatividade : public QObject
 public:
     // Owned by the MDI area it watches.
     explicit TVigiaInatividade(QMdiArea *mdi);
+    ~TVigiaInatividade() override;
+
+    // Drives the tick from TimerCheckCloseInatividade: while nothing can change the outcome the
+    // timer sleeps until the next moment that matters (the end of two idle hours, the start of the
+    // night, the next log line); a screen opened, closed or renamed wakes it at the next second.
+    void ligaTimer(QTimer *timer);
+    // The next moment a tick has work, read from the clock; invalid when that is the next tick.
+    QDateTime ProximoMomento() const;
 
     // Child count + "_" + each child's caption, topmost first, a process window's followed by a
     // fresh random number. At night it also notes an open process window in the text log, at
@@ -46,11 +56,17 @@ public:
     QString FCheckSumUltimaAcao;
     QDateTime FDataUltimoLogTelasAbertas; // invalid until the first line
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void anotaTelaAberta(const QString &caption);
+    bool temJanelaProcesso() const;
 
     QPointer<QMdiArea> m_mdi;
     TSaidaVigia m_saida;
+    std::unique_ptr<TTickDevido> m_tick;
+    bool m_telasMudaram = false;
 };
 
 // Ends the process as soon as the application server stops answering.

@@ -170,8 +170,7 @@ void TfrKelmo::FormCreate()
     QTimer *checkClose = timer(QStringLiteral("TimerCheckClose"));
     connect(checkClose, &QTimer::timeout, m_vigiaServidor,
             [this, checkClose] { m_vigiaServidor->TimerCheckCloseTimer(checkClose); });
-    connect(timer(QStringLiteral("TimerCheckCloseInatividade")), &QTimer::timeout, m_vigiaInatividade,
-            &TVigiaInatividade::TimerCheckCloseInatividadeTimer);
+    m_vigiaInatividade->ligaTimer(timer(QStringLiteral("TimerCheckCloseInatividade")));
 
     try {
         FormCreateProtegido();

@@ -40,3 +40,16 @@ void TKelmoClock::setNow(const QDateTime &fixed)
     g_fixed = fixed;
     g_desde.invalidate();
 }
+
+qint64 TKelmoClock::msAte(const QDateTime &momento)
+{
+    const qint64 simulados = qMax<qint64>(0, now().msecsTo(momento));
+    std::lock_guard lock(g_mutex);
+    if (!g_fixed.isValid())
+        return simulados;
+    if (simulados == 0)
+        return 0;
+    if (!g_desde.isValid())
+        return -1;
+    return qint64(double(simulados) / g_rate);
+}

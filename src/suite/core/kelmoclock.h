@@ -14,4 +14,8 @@ public:
 
     // An invalid value returns the clock to real time.
     static void setNow(const QDateTime &fixed);
+
+    // Real milliseconds until this clock shows the moment (0 when it already does), or -1 when a
+    // fixed clock never gets there. Timers armed for a due moment use it.
+    static qint64 msAte(const QDateTime &momento);
 };

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the release build and prints one table: each figure with its reference
+# from the same run, median and p95, and the goal. From the repository root:
+#   cmake --preset release && cmake --build --preset release -j2 && bash bench/run.sh
+# Each bench program prints its figures as lines
+#   BENCH <key> median=<v> p95=<v> ref=<v|-> goal=<text> unit=<u>
+# Google Benchmark programs are run with repetitions and their JSON turned into such lines.
+# Their own reports go to build/release/bench/run/<program>.log. No benchmark waits on a dialog:
+# every box is answered with its first button and recorded (KELMO_DIALOG_SCRIPT / KELMO_DIALOG_LOG).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BIN=${KELMO_BENCH_BIN:-build/release/bench}
+LOGS=$BIN/run
+STARTUP_RUNS=${BENCH_STARTUP_RUNS:-15}
+IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
+SWITCHES=${BENCH_SWITCHES:-40}
+LIMIT=${BENCH_TIMEOUT:-1200} # seconds one program may take before it counts as hung
+
+if [ ! -d "$BIN" ]; then
+    echo "bench/run.sh: $BIN not found; build first: cmake --preset release && cmake --build --preset release -j2" >&2
+    exit 2
+fi
+mkdir -p "$LOGS"
+rm -f "$LOGS"/*.log "$LOGS"/*.json "$LOGS"/*.lines
+export QT_QPA_PLATFORM=offscreen
+export KELMO_DIALOG_SCRIPT=
+export KELMO_DIALOG_LOG="$PWD/$LOGS/caixas.jsonl"
+rm -f "$KELMO_DIALOG_LOG"
+
+status=0
+for src in bench/bench_*.cpp; do
+    name=$(basename "$src" .cpp)
+    exe=$BIN/$name
+    log=$LOGS/$name.log
+    if [ ! -x "$exe" ]; then
+        echo "BENCH $name median=- p95=- ref=- goal=not-built unit=-" > "$LOGS/$name.lines"
+        status=1
+        continue
+    fi
+    args=()
+    case $name in
+    bench_startup) args=("$STARTUP_RUNS") ;;
+    bench_ocioso) args=("$IDLE_SECONDS") ;;
+    bench_trocamodulo) args=("$SWITCHES") ;;
+    esac
+    gbench=0
+    if grep -q 'benchmark/benchmark.h' "$src"; then
+        gbench=1
+        args+=(--benchmark_repetitions=9 "--benchmark_out=$LOGS/$name.json" --benchmark_out_format=json)
+    fi
+    echo "running $name ${args[*]}" >&2
+    timeout --kill-after=10 "$LIMIT" nice -n 10 "$exe" "${args[@]}" > "$log" 2>&1 < /dev/null
+    rc=$?
+    grep '^BENCH ' "$log" > "$LOGS/$name.lines"
+    if [ $gbench = 1 ] && [ -s "$LOGS/$name.json" ]; then
+        python3 - "$LOGS/$name.json" >> "$LOGS/$name.lines" <<'EOF'
+import json, sys
+data = json.load(open(sys.argv[1]))
+runs, medians = {}, {}
+for b in data.get("benchmarks", []):
+    name = b.get("run_name", b["name"])
+    if b.get("run_type") == "aggregate":
+        if b.get("aggregate_name") == "median":
+            medians[name] = (b["real_time"], b.get("time_unit", "ns"))
+    else:
+        runs.setdefault(name, []).append((b["real_time"], b.get("time_unit", "ns")))
+# The reference of a figure: the plain count beside the watchdog, the bare query beside the bound one.
+refs = {"BM_VigiaSemMudanca": "BM_SoAContagem", "BM_ComandoSQLParams": "BM_ComandoSQL"}
+def median(name):
+    if name in medians:
+        return medians[name][0]
+    v = sorted(t for t, _ in runs.get(name, []))
+    return v[len(v) // 2] if v else None
+for name in sorted(set(runs) | set(medians)):
+    unit = (medians.get(name) or runs[name][0])[1]
+    v = sorted(t for t, _ in runs.get(name, []))
+    p95 = "%.3f" % v[min(len(v) - 1, max(0, -(-95 * len(v) // 100) - 1))] if len(v) > 1 else "-"
+    base, _, arg = name.partition("/")
+    ref = median(refs[base] + ("/" + arg if arg else "")) if base in refs else None
+    print("BENCH %s median=%.3f p95=%s ref=%s goal=- unit=%s"
+          % (name.replace("/", ":"), median(name), p95, "%.3f" % ref if ref is not None else "-", unit))
+EOF
+    fi
+    if [ $rc -ne 0 ]; then
+        echo "BENCH $name median=- p95=- ref=- goal=failed(exit-$rc) unit=-" >> "$LOGS/$name.lines"
+        echo "$name ended with $rc; its output: $log" >&2
+        tail -5 "$log" >&2
+        status=1
+    fi
+done
+
+echo
+printf '%-34s %12s %12s %12s %8s  %-18s %-6s %s\n' figure median p95 reference ratio goal unit program
+for f in "$LOGS"/*.lines; do
+    prog=$(basename "$f" .lines)
+    while read -r _ key rest; do
+        declare -A v=()
+        for kv in $rest; do v[${kv%%=*}]=${kv#*=}; done
+        ratio=-
+        if [[ ${v[ref]} != - && ${v[median]} != - ]]; then
+            ratio=$(awk -v m="${v[median]}" -v r="${v[ref]}" 'BEGIN { if (r > 0) printf "%.2f", m / r; else print "-" }')
+        fi
+        printf '%-34s %12s %12s %12s %8s  %-18s %-6s %s\n' "$key" "${v[median]}" "${v[p95]}" "${v[ref]}" "$ratio" \
+            "${v[goal]}" "${v[unit]}" "$prog"
+        unset v
+    done < "$f"
+done
+boxes=0
+[ -f "$KELMO_DIALOG_LOG" ] && boxes=$(wc -l < "$KELMO_DIALOG_LOG")
+echo
+echo "boxes answered by script: $boxes (each program's report: $LOGS/)"
+exit $status
