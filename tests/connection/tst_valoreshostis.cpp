@@ -1,12 +1,10 @@
 #include "conexaobanco.h"
 #include "exception.h"
 #include "sqlcatalog.h"
+#include "hostiletexts.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
-#include <QCryptographicHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 // Hostile values through the shell's own office statements: each comes back verbatim, matched
@@ -18,28 +16,6 @@ class TstValoresHostis : public QObject
 
 private:
     std::unique_ptr<TestDatabase> m_db;
-
-    // Every row of every table of the office, as one digest.
-    static QByteArray snapshot()
-    {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        QSqlDatabase db = TConexaoBanco::database();
-        QSqlQuery tables(db);
-        tables.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0 "
-                                   "and RDB$VIEW_BLR is null order by 1"));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
-        for (const QString &name : names) {
-            QSqlQuery rows(db);
-            rows.exec(QStringLiteral("select * from \"%1\"").arg(name));
-            while (rows.next())
-                for (int c = 0; c < rows.record().count(); ++c)
-                    hash.addData(rows.value(c).toString().toUtf8() + '\x1f');
-            hash.addData(name.toUtf8() + '\x1e');
-        }
-        return hash.result();
-    }
 
 private slots:
     void initTestCase()
@@ -53,22 +29,14 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("quote") << QStringLiteral("'") << true;
-        QTest::newRow("backslash quote") << QStringLiteral("\\'") << true;
-        QTest::newRow("backslash") << QStringLiteral("\\") << true;
-        QTest::newRow("percent") << QStringLiteral("%") << true;
-        QTest::newRow("underscore") << QStringLiteral("_") << true;
-        QTest::newRow("NUL") << QString(QStringLiteral("a\0b").data(), 3) << true;
-        QTest::newRow("multibyte") << QStringLiteral("ação São Paulo 日本") << true;
-        QTest::newRow("emoji") << QStringLiteral("😀👍🏽") << true;
-        QTest::newRow("statement") << QStringLiteral("x'); DELETE FROM TUSUARIO; -- ") << true;
-        QTest::newRow("100 KB") << QString(100 * 1024, QLatin1Char('k')) << false;
+        for (const auto &[name, text] : hostileTexts())
+            QTest::newRow(name) << text << (text.size() < 1000);
     }
     void hostileValues()
     {
         QFETCH(QString, value);
         QFETCH(bool, fits);
-        const QByteArray before = snapshot();
+        const QByteArray before = databaseSnapshot();
         bool stored = true;
         try {
             TSQLMGR mgr;
@@ -90,7 +58,7 @@ private slots:
             TSQLMGR remove;
             remove.ComandoSQLParams(QLatin1String(Sql::Inicio::ConfigRegionalCorrigida), {value, value}, true);
         }
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(databaseSnapshot(), before);
     }
 };
 
