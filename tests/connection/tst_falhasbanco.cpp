@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
@@ -17,13 +16,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
 // Accepts connections on a loopback port and never says a word.
 class SilentListener
 {
@@ -110,13 +102,32 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const QByteArray before = digest(path);
+        const QByteArray before = fileDigest(path);
         TServerConfiguration cfg;
         cfg.database = path;
         const QString message = errorOpening(cfg);
         QVERIFY2(message.contains(path), qPrintable(message));
-        QCOMPARE(digest(path), before);
+        QCOMPARE(fileDigest(path), before);
         QCOMPARE(QFile::exists(path), !content.isEmpty());
+    }
+
+    // A sound database on a file this user cannot write (a copy on read-only media, say): the
+    // engine would open it for reading only, but a database not marked read-only is refused.
+    void readOnlyFile()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        TConexaoBanco::closeThreadConnection();
+        const ReadOnlyFile readOnly(db.path());
+        QVERIFY(readOnly.isValid());
+        const QByteArray before = fileDigest(db.path());
+        TServerConfiguration cfg;
+        cfg.database = db.path();
+        qint64 took = 0;
+        const QString message = errorOpening(cfg, &took);
+        QVERIFY2(message.contains(db.path()), qPrintable(message));
+        QCOMPARE(fileDigest(db.path()), before);
+        qInfo("refused after %lld ms: %s", took, qPrintable(message));
     }
 
     // Another program holds the file exclusively (as a backup tool or a server of its own does).
@@ -128,14 +139,14 @@ private slots:
         const int fd = ::open(QFile::encodeName(db.path()).constData(), O_RDWR);
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        const QByteArray before = digest(db.path());
+        const QByteArray before = fileDigest(db.path());
         TServerConfiguration cfg;
         cfg.database = db.path();
         qint64 took = 0;
         const QString message = errorOpening(cfg, &took);
         ::close(fd);
         QVERIFY2(message.contains(db.path()), qPrintable(message));
-        QCOMPARE(digest(db.path()), before);
+        QCOMPARE(fileDigest(db.path()), before);
         qInfo("refused after %lld ms: %s", took, qPrintable(message));
     }
 

@@ -1,5 +1,6 @@
 #include "exception.h"
 #include "sqlcatalog.h"
+#include "hostiletexts.h"
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
@@ -270,6 +271,49 @@ private slots:
             rows << mgr.FN(QStringLiteral("BDNOMSIS")).AsString().trimmed() + QLatin1Char(':') +
                         mgr.FN(QStringLiteral("BDTOTAL")).AsString();
         QCOMPARE(rows.isEmpty() ? QStringList{} : QStringList{rows.join(QLatin1Char(','))}, filtros);
+    }
+
+    // Typed search text is a plain value: an entry holding the hostile text is found, verbatim
+    // and alone (a wildcard matches only itself), and the search changes nothing.
+    void hostileSearchText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        for (const auto &[name, text] : hostileTexts())
+            QTest::newRow(name) << text;
+    }
+    void hostileSearchText()
+    {
+        QFETCH(QString, texto);
+        TestDatabase db(QStringLiteral("empty"));
+        fillMenus();
+        const bool cabe = texto.size() < 200;
+        const QString item = QStringLiteral("Guia ") + texto;
+        if (cabe) {
+            TSQLMGR mgr;
+            mgr.ComandoSQLParams(QStringLiteral("insert into TMENU (BDMENUITEM, BDMENUDIR, BDMENUNAME, BDCODSIS) "
+                                                "values (?, 'Consultas', 'CTGUIA_TGU__CON', 4)"),
+                                 {item}, true);
+        }
+        const QByteArray antes = databaseSnapshot();
+        QStringList achados;
+        QString erro;
+        try {
+            achados = run(Sql::Busca::Resultado(Busca{texto, -1}), QStringLiteral("BDMENUITEM"));
+            run(Sql::Busca::Filtros(Busca{texto, -1}), QStringLiteral("BDNOMSIS"));
+        } catch (const EDatabaseError &e) {
+            erro = e.Message();
+        }
+        QCOMPARE(databaseSnapshot(), antes);
+        if (cabe) {
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
+            QStringList esperados{item};
+            if (texto == u"\\")
+                esperados.prepend(QStringLiteral("Balancete")); // its menu path holds a backslash
+            QCOMPARE(achados, esperados);
+        } else {
+            qInfo("100 KB search: %s", erro.isEmpty() ? "no rows" : qPrintable(erro.left(200)));
+            QVERIFY(achados.isEmpty());
+        }
     }
 
     void demoPasswordsVerify()

@@ -2,6 +2,7 @@
 #include "misbehavingserver.h"
 #include "serverconfiguration.h"
 #include "serverkey.h"
+#include "hostiletexts.h"
 #include "serverprocess.h"
 #include "slowcallers.h"
 #include "sqlcatalog.h"
@@ -141,16 +142,8 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("quote") << QStringLiteral("'") << true;
-        QTest::newRow("backslash quote") << QStringLiteral("\\'") << true;
-        QTest::newRow("backslash") << QStringLiteral("\\") << true;
-        QTest::newRow("percent") << QStringLiteral("%") << true;
-        QTest::newRow("underscore") << QStringLiteral("_") << true;
-        QTest::newRow("NUL") << QString(QStringLiteral("a\0b").data(), 3) << true;
-        QTest::newRow("multibyte") << QStringLiteral("ação São Paulo 日本") << true;
-        QTest::newRow("emoji") << QStringLiteral("😀👍🏽") << true;
-        QTest::newRow("statement") << QStringLiteral("x'); DELETE FROM faq; -- ") << true;
-        QTest::newRow("100 KB") << QString(100 * 1024, QLatin1Char('k')) << false;
+        for (const auto &[name, text] : hostileTexts())
+            QTest::newRow(name) << text << (text.size() < 1000);
     }
     void hostileValues()
     {

@@ -39,13 +39,17 @@ public:
     {
         QFile f(file(QStringLiteral("ServerConfiguration.con")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("HOST=\nDATABASE=%1\nAPPSERVER=%2\nWEBQUERY=127.0.0.1:9\n")
-                    .arg(database, appServer)
-                    .toUtf8());
+        // Through the tests' Firebird server when there is one, else the embedded engine.
+        QString text = QStringLiteral("HOST=%1\n").arg(TestDatabase::serverHost());
+        if (TestDatabase::serverPort() > 0)
+            text += QStringLiteral("PORT=%1\n").arg(TestDatabase::serverPort());
+        text += QStringLiteral("DATABASE=%1\nAPPSERVER=%2\nWEBQUERY=127.0.0.1:9\n").arg(database, appServer);
+        f.write(text.toUtf8());
     }
 
     QProcessEnvironment environment() const
     {
+        TestDatabase::serverHost(); // a Firebird server of the tests sets its password first
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KELMO_PROGRAM_DIR"), path());

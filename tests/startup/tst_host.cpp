@@ -4,6 +4,7 @@
 #include "testdatabase.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLibrary>
 #include <QLockFile>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using IniciarKelmoFn = int (*)(QWidget *, QLockFile *);
 
@@ -103,6 +107,58 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("Não foi possível iniciar o Kelmo")), qPrintable(err));
         // The lock went with the process.
         QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));
+        QVERIFY(lock.tryLock(0));
+    }
+
+    // The office database unusable in each way it can be, the application server up: the start-up
+    // report names the database, the shell ends by itself, and the file is left as it was.
+    void unusableOfficeDatabaseIsReported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"missing", "garbage", "read-only", "locked by another process"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void unusableOfficeDatabaseIsReported()
+    {
+        QFETCH(QString, kind);
+        ShellAtLogin s;
+        QVERIFY(s.db.isValid());
+        const QString path = s.db.path();
+        std::unique_ptr<ReadOnlyFile> readOnly;
+        int lockFd = -1;
+        if (kind == u"missing") {
+            QVERIFY(QFile::remove(path));
+        } else if (kind == u"garbage") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(64 * 1024, 'x'));
+        } else if (kind == u"read-only") {
+            readOnly = std::make_unique<ReadOnlyFile>(path);
+            QVERIFY(readOnly->isValid());
+        } else {
+            // As another engine or a backup tool holding the file.
+            lockFd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+            QVERIFY(lockFd >= 0);
+            QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        }
+        const QByteArray before = fileDigest(path);
+
+        QElapsedTimer clock;
+        clock.start();
+        s.launch();
+        const int code = s.exitCode(90000);
+        const qint64 took = clock.elapsed();
+        if (lockFd >= 0)
+            ::close(lockFd);
+        qInfo("exit %d after %lld ms: %s", code, took,
+              qPrintable(s.out.section(QStringLiteral("Não foi possível iniciar o Kelmo"), 1).left(300).simplified()));
+        QCOMPARE(code, 1);
+        QVERIFY2(s.out.contains(QStringLiteral("Não foi possível iniciar o Kelmo")), qPrintable(s.out.right(2000)));
+        const QString report = s.out.section(QStringLiteral("Não foi possível iniciar o Kelmo"), 1);
+        QVERIFY2(report.contains(path), qPrintable(report.left(1000)));
+        QCOMPARE(fileDigest(path), before);
+        QCOMPARE(QFile::exists(path), kind != u"missing");
+        QLockFile lock(s.pf.runtime() + QStringLiteral("/kelmo.lock"));
         QVERIFY(lock.tryLock(0));
     }
 

@@ -26,9 +26,17 @@ int main(int argc, char **argv)
     const QCommandLineOption messages(QStringLiteral("messages"),
                                       QStringLiteral("Mensagens de inicialização (lista JSON)."),
                                       QStringLiteral("file"));
+    const QCommandLineOption databaseHost(
+        QStringLiteral("database-host"),
+        QStringLiteral("Servidor Firebird do banco (vazio: o banco é aberto pelo motor embutido). "
+                       "A senha vem de KELMO_DB_PASSWORD."),
+        QStringLiteral("host"));
+    const QCommandLineOption databasePort(QStringLiteral("database-port"),
+                                          QStringLiteral("Porta do servidor Firebird (padrão 3050)."),
+                                          QStringLiteral("port"));
     const QCommandLineOption now(QStringLiteral("now"), QStringLiteral("Relógio fixo (ISO 8601)."),
                                  QStringLiteral("datetime"));
-    cli.parser.addOptions({database, wallpapers, programFolder, settings, messages, now});
+    cli.parser.addOptions({database, databaseHost, databasePort, wallpapers, programFolder, settings, messages, now});
     TServerLog serverLog;
     if (!cli.process(app, serverLog))
         return 2;
@@ -49,7 +57,18 @@ int main(int argc, char **argv)
     options.messages = cli.parser.value(messages);
     if (!options.database.isEmpty()) {
         TServerConfiguration cfg;
-        cfg.database = QFileInfo(options.database).absoluteFilePath();
+        cfg.host = cli.parser.value(databaseHost).trimmed();
+        // On a server the path is the server's to resolve; locally it is taken from here.
+        cfg.database = cfg.isEmbedded() ? QFileInfo(options.database).absoluteFilePath() : options.database;
+        if (cli.parser.isSet(databasePort)) {
+            bool ok = false;
+            cfg.port = cli.parser.value(databasePort).toInt(&ok);
+            if (!ok || cfg.port <= 0 || cfg.port > 65535) {
+                std::fprintf(stderr, "kelmo-appserver: invalid --database-port %s\n",
+                             qPrintable(cli.parser.value(databasePort)));
+                return 2;
+            }
+        }
         TConexaoBanco::setConfiguracao(cfg);
     }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 // One thread that runs an action once a deadline passes unless the deadline was withdrawn first:
 // a blocking network call is cut short by closing its socket from here. Actions run on the
@@ -44,4 +47,39 @@ public:
 
 private:
     std::uint64_t m_id;
+};
+
+// Shuts down, both ways, every TCP socket of this process whose peer is host:port (any of the
+// addresses the name resolves to), so a call blocked on one returns at once with an error; the
+// descriptors stay open for their owners to close. Returns how many were cut.
+int cutConnectionsTo(const std::string &host, int port);
+
+struct TServerConfiguration;
+
+// A deadline for one call to the office's Firebird server: once it passes, the process's
+// connections to the server are cut, so a server that stops answering after the attach (the
+// client library waits on its socket without a time-out of its own) fails the call instead of
+// freezing its caller. Seconds from the setting Conexao/TempoLimiteComando, 60 by default.
+// Nothing is armed for the embedded engine.
+class TDatabaseCallDeadline
+{
+public:
+    explicit TDatabaseCallDeadline(const TServerConfiguration &cfg);
+    TDatabaseCallDeadline(const std::string &host, int port, std::chrono::milliseconds within);
+    ~TDatabaseCallDeadline();
+    TDatabaseCallDeadline(const TDatabaseCallDeadline &) = delete;
+    TDatabaseCallDeadline &operator=(const TDatabaseCallDeadline &) = delete;
+
+    // Whether the deadline passed and the connections were cut.
+    bool expired() const;
+    std::chrono::milliseconds within() const { return m_within; }
+
+    static std::chrono::milliseconds configured();
+
+private:
+    void arm(const std::string &host, int port);
+
+    std::chrono::milliseconds m_within{0};
+    std::uint64_t m_id = 0;
+    std::shared_ptr<std::atomic<bool>> m_expired = std::make_shared<std::atomic<bool>>(false);
 };
