@@ -1,5 +1,6 @@
 #include "hostfixture.h"
 
+#include "conexaobanco.h"
 #include "tsqlmgr.h"
 
 #include <QJsonArray>
