@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev strace
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -13,6 +13,7 @@
 
 using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
 using EnviaZYRAPPCLOSEFn = int (*)();
+using DoutorKelmoFn = int (*)(int texto);
 
 namespace {
 void tellUser(const QString &text)
@@ -46,11 +47,33 @@ int fechaTodos(int argc, char *argv[])
     return 0;
 }
 
+// "kelmo --doctor [--text]": the start-up checks, no window; the report on standard output and
+// the shell's exit code.
+int doutor(int argc, char *argv[], bool texto)
+{
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Tavrion"));
+    app.setApplicationName(QStringLiteral("kelmo"));
+    QLibrary shell(QCoreApplication::applicationDirPath() + QStringLiteral("/libkelmo.so"));
+    auto roda = reinterpret_cast<DoutorKelmoFn>(shell.resolve("DoutorKelmo"));
+    if (!roda) {
+        std::fprintf(stderr, "kelmo: %s\n", shell.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    return roda(texto ? 1 : 0);
+}
+
 int main(int argc, char *argv[])
 {
+    bool texto = false;
     for (int i = 1; i < argc; ++i)
+        texto = texto || qstrcmp(argv[i], "--text") == 0;
+    for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--zyrappclose") == 0)
             return fechaTodos(argc, argv);
+        if (qstrcmp(argv[i], "--doctor") == 0)
+            return doutor(argc, argv, texto);
+    }
 
     // The toasts' web view is loaded later, from a library; the engine needs this set up front.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

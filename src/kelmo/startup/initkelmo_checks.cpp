@@ -357,20 +357,26 @@ void TInitPacotes::VerificaUltimoBackupCorrompido()
     VerificaUltimoBackupCorrompido(TSituacaoBackup::doPacote());
 }
 
-void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
+QString TInitPacotes::AvisoUltimoBackupCorrompido(const TSituacaoBackup &situacao)
 {
     if (situacao.mensagem.isEmpty() || !situacao.corrompido)
-        return;
+        return {};
     const QDateTime c = ouZero(situacao.corrompidoData);
     const qint64 horas = c.secsTo(TKelmoClock::now()) / 3600;
-    if (!situacao.corrompidoNoBKP && horas < 48) {
-        MsgOK(kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
-              QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
-              c.addSecs(48 * 3600).toString(kFormatoDataHora));
-        TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
-        return;
-    }
+    if (!situacao.corrompidoNoBKP && horas < 48)
+        return kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
+               QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
+               c.addSecs(48 * 3600).toString(kFormatoDataHora);
     throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
+}
+
+void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
+{
+    const QString aviso = AvisoUltimoBackupCorrompido(situacao);
+    if (aviso.isEmpty())
+        return;
+    MsgOK(aviso);
+    TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
 }
 
 void TInitPacotes::VerificaUltimoBackupDoisMeses()
@@ -423,29 +429,39 @@ void TInitPacotes::VerificaMensagensInicializacao(QObject *)
     TrataMensagensInicializacao(cliente.checkMensagensInicializacaoKelmo());
 }
 
-void TInitPacotes::TrataMensagensInicializacao(const QString &json)
+QList<TMensagemInicializacao> TInitPacotes::LeMensagensInicializacao(const QString &json)
 {
+    QList<TMensagemInicializacao> mensagens;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
     if (!doc.isArray())
-        return;
+        return mensagens;
     for (const QJsonValue &item : doc.array()) {
         if (!item.isObject())
             continue;
         const QJsonObject o = item.toObject();
-        const QString informacao = textoJson(o, QStringLiteral("informacao"));
-        const QString atencao = textoJson(o, QStringLiteral("atencao"));
-        if (!informacao.isEmpty())
-            MsgOK(informacao);
-        else if (!atencao.isEmpty())
-            MsgOK(atencao);
-        const QString timer = textoJson(o, QStringLiteral("InformacaoTimer"));
-        if (!timer.isEmpty()) {
+        TMensagemInicializacao m;
+        m.texto = textoJson(o, QStringLiteral("informacao"));
+        if (m.texto.isEmpty())
+            m.texto = textoJson(o, QStringLiteral("atencao"));
+        m.textoTimer = textoJson(o, QStringLiteral("InformacaoTimer"));
+        m.fechar = o.value(QStringLiteral("fechar")) == QJsonValue(true);
+        mensagens << m;
+    }
+    return mensagens;
+}
+
+void TInitPacotes::TrataMensagensInicializacao(const QString &json)
+{
+    for (const TMensagemInicializacao &m : LeMensagensInicializacao(json)) {
+        if (!m.texto.isEmpty())
+            MsgOK(m.texto);
+        if (!m.textoTimer.isEmpty()) {
             if (g_dialogoTrocaServidor)
-                g_dialogoTrocaServidor(timer, 10);
+                g_dialogoTrocaServidor(m.textoTimer, 10);
             else
-                MsgOK(timer);
+                MsgOK(m.textoTimer);
         }
-        if (o.value(QStringLiteral("fechar")) == QJsonValue(true))
+        if (m.fechar)
             TSaidaKelmo::Encerrar(31);
     }
 }

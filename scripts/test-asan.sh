@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer (clang, build/asan) and
+# runs every test under them, LeakSanitizer included. Expects scripts/setup.sh to have run.
+# Any finding fails its test: UBSan does not recover, ASan and LSan end the process with an error.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
+
+# Only what the suite has been seen to need belongs here, each with its reason; none yet beyond
+# the defaults (leak checking on at exit).
+export ASAN_OPTIONS="detect_leaks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/asan/lsan.supp:print_suppressions=0"
+
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)"
+ctest --preset asan "$@"
