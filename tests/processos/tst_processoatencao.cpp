@@ -2,6 +2,11 @@
 #include "packagesutil.h"
 #include "parametrosatencao.h"
 #include "tfrprocessoatencao.h"
+#include "classregistry.h"
+#include "programfolder.h"
+#include "utilmenus.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QDir>
@@ -186,6 +191,8 @@ private slots:
         QVERIFY(d->Erro().isEmpty());
         QCOMPARE(d->windowTitle(), QStringLiteral("Fechamento"));
         QCOMPARE(d->FHeader->text(), QStringLiteral("ATENÇÃO"));
+        QVERIFY(d->FHeader->isVisible() && d->FLinhas.value(1) && d->FLinhas[1]->isVisible());
+        QVERIFY(d->FButtons.value(2) && d->FButtons[2]->isVisible());
         QCOMPARE(d->FHeader->width(), d->width());
         QCOMPARE(d->FLinhas.size(), 2);
         // The form is the widest line plus 50.
@@ -267,6 +274,7 @@ private slots:
         auto *login = d->findChild<TEdit_Unificado *>(QStringLiteral("edLogin"));
         auto *senha = d->findChild<TEdit_Unificado *>(QStringLiteral("edSenha"));
         QVERIFY(login && senha);
+        QVERIFY(login->isVisible() && senha->isVisible());
         QCOMPARE(senha->echoMode(), QLineEdit::Password);
         QCOMPARE(login->echoMode(), QLineEdit::Normal);
         QCOMPARE(login->maxLength(), 255);
@@ -351,6 +359,31 @@ private slots:
         }
         QTest::mouseClick(d->FButtons[41], Qt::LeftButton);
         QCOMPARE(d->result(), 42);
+    }
+
+    // The tasks module's menu entry, answered by its library once loaded, opens the dialog by
+    // class name; its first button reports the choice.
+    void demoEntryOfTheTasksModule()
+    {
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+        const THandleZYR h = TClassesKelmoBase::LoadPackage(QStringLiteral("LibTasks"));
+        QVERIFY(h);
+        QAction entrada;
+        entrada.setObjectName(QStringLiteral("unAvisoAtencao_"));
+        QString titulo;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<TfrProcessoAtencao *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            titulo = d->windowTitle();
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btGerar")), Qt::LeftButton);
+        });
+        QVERIFY(TMenuClick::getOnClick(&entrada, nullptr));
+        QCOMPARE(titulo, QStringLiteral("Tarefas"));
+        const auto r = TDialogService::registros();
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].texto, QStringLiteral("Opção escolhida: Gerar agora"));
+        TClassesKelmoBase::UnloadPackage(h);
+        QVERIFY(!TMenuClick::getOnClick(&entrada, nullptr));
     }
 };
 

@@ -235,14 +235,14 @@ private slots:
     {
         TfrSelecionaTema fr(nullptr);
         fr.show();
-        QVERIFY(QTest::qWaitForWindowActive(&fr));
+        QVERIFY(QTest::qWaitForWindowExposed(&fr));
         // The row in use: leaving asks nothing.
         QTest::keyClick(&fr, Qt::Key_Escape);
         QVERIFY(!fr.isVisible());
         QVERIFY(TDialogService::registros().isEmpty());
 
         fr.show();
-        QVERIFY(QTest::qWaitForWindowActive(&fr));
+        QVERIFY(QTest::qWaitForWindowExposed(&fr));
         clicaLinha(fr.lbTemas(), linhaDoTema(QStringLiteral("Carbon")));
         TDialogService::responde(QStringLiteral("Não"));
         QTest::keyClick(fr.lbTemas(), Qt::Key_Escape);

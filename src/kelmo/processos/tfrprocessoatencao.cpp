@@ -63,6 +63,9 @@ void TfrProcessoAtencao::showEvent(QShowEvent *event)
     if (!m_montado) {
         m_montado = true;
         FormShow();
+        // The form is already visible here: controls made now show only when told.
+        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->show();
     }
     QDialog::showEvent(event);
 }

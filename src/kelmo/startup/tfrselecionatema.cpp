@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ QWidget *amostra(const QString &titulo)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             grade->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(linhas[r][c])));
+    grade->horizontalHeader()->setStretchLastSection(true);
     grade->selectRow(1);
     g->addWidget(grade);
     auto *barra = new QProgressBar(grupo);
