@@ -7,6 +7,8 @@
 #include "suportesocial.h"
 #include "testdatabase.h"
 #include "tfrkelmo.h"
+#include "dsconnection.h"
+#include "serverprocess.h"
 #include "tsqlmgr.h"
 
 #include <QAction>
@@ -264,6 +266,48 @@ private slots:
         QCOMPARE(r[0].botoes, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
         QCOMPARE(contagem(ultima), 1);
         QCOMPARE(contagem(logs), antes);
+    }
+
+    // Consent given: the export date is forgotten, the action logged, the server asked; its error
+    // text is shown.
+    void sendingTheUsageReport()
+    {
+        QTemporaryDir pasta;
+        const QString configuracao = pasta.filePath(QStringLiteral("appserver.json"));
+        const auto grava = [&configuracao](const QByteArray &json) {
+            QFile f(configuracao);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(json) == json.size();
+        };
+        QVERIFY(grava(R"({"erroEnvioRecursos": "Sem acesso à internet"})"));
+        AppServerProcess servidor;
+        AppServerOptions options;
+        options.settings = configuracao;
+        QVERIFY2(servidor.start(options), qPrintable(servidor.errorString()));
+        dmZYRConnection().setServidor(servidor.address());
+        dmZYRConnection().setTimeouts(2000, 10000);
+
+        const QString ultima = QStringLiteral("select count(*) N from TPARAMETRO where BDPARAM = 'BDULTRECWSZYR'");
+        const QString acao = QStringLiteral("select count(*) N from TLOGEVENT where BDTELA = 'TfrKelmo' and BDACAO = "
+                                            "'Executada exportação dos recursos utilizados pelos usuários para a ZYR.'");
+        TfrKelmo janela;
+        auto *suporte = janela.findChild<TSuporteSocial *>(QStringLiteral("suporteSocial"));
+        TDialogService::responde(QStringLiteral("Sim"));
+        suporte->onClickEnvioRecursosZYR();
+        QCOMPARE(contagem(ultima), 0);
+        QCOMPARE(contagem(acao), 1);
+        auto r = TDialogService::registros();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[1].texto, QStringLiteral("Houve um erro ao executar o envio dos recursos utilizados pelos usuários: "
+                                            "\r\nSem acesso à internet"));
+        QVERIFY(servidor.log().contains(QStringLiteral("RECURSOS envio")));
+
+        QVERIFY(grava("{}"));
+        TDialogService::limpa();
+        TDialogService::responde(QStringLiteral("Sim"));
+        suporte->onClickEnvioRecursosZYR();
+        QCOMPARE(TDialogService::registros().size(), 1); // the question alone
+        QCOMPARE(contagem(acao), 2);
+        dmZYRConnection().reset();
     }
 };
 

@@ -4,7 +4,9 @@
 #include "sessao.h"
 #include "temas.h"
 #include "testdatabase.h"
+#include "tfrkelmo.h"
 #include "tfrselecionatema.h"
+#include "modules/janelas.h"
 #include "utilforms.h"
 
 #include <QApplication>
@@ -278,6 +280,26 @@ private slots:
         TfrSelecionaTema::CarregaTemaUsuario();
         QCOMPARE(TTemasZYR::TemaAtual(), QStringLiteral("Windows"));
         WP_CODIGOUSUARIO = 2;
+    }
+
+    // The main window applies the user's theme at the session start and opens the window from
+    // the window menu's entry.
+    void wiredIntoTheMainWindow()
+    {
+        TScreenUserConfig::SalvarParaUsuario_Estatico(QStringLiteral("TfrSelecionaTema"), QStringLiteral("Tema"),
+                                                      QStringLiteral("Carbon"));
+        TfrKelmo janela;
+        emit janela.carregaTemaUsuario();
+        QCOMPARE(TTemasZYR::TemaAtual(), QStringLiteral("Carbon"));
+        QString aberta;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *fr = qobject_cast<TfrSelecionaTema *>(QApplication::activeModalWidget())) {
+                aberta = fr->windowTitle();
+                fr->close();
+            }
+        });
+        emit janela.gerenciadorJanelas()->mudarTema();
+        QCOMPARE(aberta, QStringLiteral("Personalização de telas"));
     }
 };
 

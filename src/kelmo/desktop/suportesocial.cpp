@@ -155,7 +155,13 @@ TSuporteSocial::TNumeros TSuporteSocial::LeNumeros(bool novoVisual)
 
 void TSuporteSocial::OrganizaBotoesWhatsapp()
 {
-    m_numeros = LeNumeros(TControleNomeSistema::isNovoVisual());
+    try {
+        m_numeros = LeNumeros(TControleNomeSistema::isNovoVisual());
+    } catch (const std::exception &e) {
+        // A contact button is not worth the start of the session: without numbers it just hides.
+        qCWarning(lcSuporte) << "números do WhatsApp não lidos:" << e.what();
+        m_numeros = {};
+    }
     bool algum = false;
     for (int i = 0; i < QtdCanais; ++i) {
         const bool visivel = !m_numeros[size_t(i)].isEmpty();
