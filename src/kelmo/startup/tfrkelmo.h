@@ -112,6 +112,8 @@ public:
     // The module selector grid: true preselects the active module, false the exit tile.
     void OpenSistemMenu(bool selecionaModulo);
     TfrSelecionaModulo *seletorModulos() const;
+    // The window menu's "Personalização de telas": the theme window, modally.
+    void OnClickMudarTema();
 
     // Ends the process (code 10) after the start-up error report.
     [[noreturn]] static void ShowErroInicializa(const QString &mensagem, const QString &rotina);

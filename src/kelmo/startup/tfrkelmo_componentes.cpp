@@ -2,8 +2,11 @@
 
 #include "desktop/faqs.h"
 #include "desktop/fundokelmo.h"
+#include "desktop/suportesocial.h"
 #include "desktop/tfrdestacafaqsweb.h"
 #include "desktop/controlenoticias.h"
+#include "processos/tfrprocessoatencao.h"
+#include "tfrselecionatema.h"
 
 #include "notifications/gestornotificacoes.h"
 #include "modules/hotkeys.h"
@@ -97,6 +100,13 @@ void TfrKelmo::CriaComponentes()
     connect(this, &TfrKelmo::redimensionada, m_gestao, &TGestorDeNotificacoes::Resized);
     connect(this, &TfrKelmo::sessaoIniciada, m_gestao, &TGestorDeNotificacoes::MostraRoteiro);
 
+    TfrProcessoAtencao::Registra();
+    auto *suporte = new TSuporteSocial(this);
+    connect(this, &TfrKelmo::organizaBotoesWhatsapp, suporte, &TSuporteSocial::OrganizaBotoesWhatsapp);
+    connect(m_montador, &TMontadorMenu::envioRecursosZYR, suporte, &TSuporteSocial::onClickEnvioRecursosZYR);
+    connect(m_janelas, &TGerenciadorJanelas::mudarTema, this, &TfrKelmo::OnClickMudarTema);
+    connect(this, &TfrKelmo::carregaTemaUsuario, this, &TfrSelecionaTema::CarregaTemaUsuario);
+
     m_hotKeys = new THotKeys(this);
     m_hotKeys->setPodeAtender([this] { return FSeleciona && !(hooks.SeletorVisivel && hooks.SeletorVisivel()); });
     connect(m_hotKeys, &THotKeys::abrirSeletor, this, &TfrKelmo::OpenSistemMenu);
@@ -133,6 +143,11 @@ void TfrKelmo::CriaDesenhoMenus()
     estiloTarefas->setParent(this);
     if (auto *pmTarefas = findChild<QMenu *>(QStringLiteral("pmTarefas")))
         pmTarefas->setStyle(estiloTarefas);
+}
+
+void TfrKelmo::OnClickMudarTema()
+{
+    TfrSelecionaTema(this).exec();
 }
 
 TfrSelecionaModulo *TfrKelmo::seletorModulos() const

@@ -51,3 +51,16 @@ QWidget *TPackagesUtil::CarregaFormParamsObj(const QString &className, QObject *
         w->show();
     return w;
 }
+
+int TPackagesUtil::CarregaFormModalParamsObj(const QString &className, QObject *owner, const QList<QObject *> &params)
+{
+    QObject *o = Cria(className, owner);
+    auto *d = qobject_cast<QDialog *>(o);
+    if (!d) {
+        delete o;
+        return mrNone;
+    }
+    if (d->metaObject()->indexOfMethod("SetListaObj(QObjectList)") >= 0)
+        QMetaObject::invokeMethod(d, "SetListaObj", Qt::DirectConnection, Q_ARG(QObjectList, params));
+    return d->exec();
+}

@@ -20,6 +20,9 @@ public:
     // Creates the form, hands it the parameter objects through its invokable SetListaObj(QObjectList)
     // and shows it.
     static QWidget *CarregaFormParamsObj(const QString &className, QObject *owner, const QList<QObject *> &params);
+    // The same shown modally: the dialog's own result, unchanged (mrNone when the class is not
+    // registered or is no dialog).
+    static int CarregaFormModalParamsObj(const QString &className, QObject *owner, const QList<QObject *> &params);
 };
 
 // The same loader under the name the desktop's callers use.
