@@ -8,6 +8,7 @@
 #include "faults/tloggerzyr.h"
 #include "kelmoclock.h"
 #include "logevent.h"
+#include "mensagensinicio.h"
 #include "metodos.h"
 #include "outside/sqlcatalog.h"
 #include "programfolder.h"
@@ -101,12 +102,6 @@ QString removeTags(QString texto)
 {
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
     return texto.remove(tag);
-}
-
-QString textoJson(const QJsonObject &o, const QString &chave)
-{
-    const QJsonValue v = o.value(chave);
-    return v.isString() ? v.toString() : QString();
 }
 
 } // namespace
@@ -425,27 +420,16 @@ void TInitPacotes::VerificaMensagensInicializacao(QObject *)
 
 void TInitPacotes::TrataMensagensInicializacao(const QString &json)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isArray())
-        return;
-    for (const QJsonValue &item : doc.array()) {
-        if (!item.isObject())
-            continue;
-        const QJsonObject o = item.toObject();
-        const QString informacao = textoJson(o, QStringLiteral("informacao"));
-        const QString atencao = textoJson(o, QStringLiteral("atencao"));
-        if (!informacao.isEmpty())
-            MsgOK(informacao);
-        else if (!atencao.isEmpty())
-            MsgOK(atencao);
-        const QString timer = textoJson(o, QStringLiteral("InformacaoTimer"));
-        if (!timer.isEmpty()) {
+    for (const TMensagemInicio &m : LeMensagensInicio(json)) {
+        if (!m.texto.isEmpty())
+            MsgOK(m.texto);
+        if (!m.timer.isEmpty()) {
             if (g_dialogoTrocaServidor)
-                g_dialogoTrocaServidor(timer, 10);
+                g_dialogoTrocaServidor(m.timer, 10);
             else
-                MsgOK(timer);
+                MsgOK(m.timer);
         }
-        if (o.value(QStringLiteral("fechar")) == QJsonValue(true))
+        if (m.fechar)
             TSaidaKelmo::Encerrar(31);
     }
 }

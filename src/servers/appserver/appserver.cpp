@@ -209,13 +209,26 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
     else if (req.get_header_value("X-DS-Push") == "true")
         kind = QStringLiteral(" [push]");
 
+    const auto [status, reply] = answer(key, QByteArray::fromStdString(req.body));
+    m_log.write(QStringLiteral("REQ %1%2 %3%4 de %5")
+                    .arg(singleLine(key, 120), kind)
+                    .arg(status)
+                    .arg(status == 200 ? QString()
+                                       : QStringLiteral(" ") +
+                                             singleLine(reply.value(QStringLiteral("error")).toString()))
+                    .arg(TKelmoHttpServer::caller(req)));
+    replyJson(res, status, reply);
+}
+
+std::pair<int, QJsonObject> TAppServer::answer(const QString &key, const QByteArray &body)
+{
     int status = 200;
     QJsonObject reply;
     try {
         QJsonParseError perr;
-        const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &perr);
-        const QJsonValue args = body.object().value(QStringLiteral("args"));
-        if (perr.error != QJsonParseError::NoError || !body.isObject() || !args.isArray())
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
+        const QJsonValue args = doc.object().value(QStringLiteral("args"));
+        if (perr.error != QJsonParseError::NoError || !doc.isObject() || !args.isArray())
             throw EArgumentosInvalidos(
                 QStringLiteral("Corpo da requisição inválido: esperava-se {\"args\": [...]}."));
         const auto it = m_methods.constFind(key);
@@ -235,14 +248,7 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
         status = 500;
         reply.insert(QStringLiteral("error"), QString::fromUtf8(e.what()));
     }
-    m_log.write(QStringLiteral("REQ %1%2 %3%4 de %5")
-                    .arg(singleLine(key, 120), kind)
-                    .arg(status)
-                    .arg(status == 200 ? QString()
-                                       : QStringLiteral(" ") +
-                                             singleLine(reply.value(QStringLiteral("error")).toString()))
-                    .arg(TKelmoHttpServer::caller(req)));
-    replyJson(res, status, reply);
+    return {status, reply};
 }
 
 QJsonObject TAppServer::settings() const

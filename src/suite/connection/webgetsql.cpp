@@ -152,22 +152,27 @@ TWebGetSql WebGetSql(const QString &sql, const QString &user, const QString &pas
                            .arg(webQueryEndpoint(), QString::fromStdString(httplib::to_string(res.error()))),
                        raiseOnError);
 
+    return webQueryReply(res->status, QByteArray::fromStdString(res->body), raiseOnError);
+}
+
+TWebGetSql webQueryReply(int status, const QByteArray &body, bool raiseOnError)
+{
     QJsonParseError perr;
-    const QJsonDocument reply = QJsonDocument::fromJson(QByteArray::fromStdString(res->body), &perr);
+    const QJsonDocument reply = QJsonDocument::fromJson(body, &perr);
     if (perr.error != QJsonParseError::NoError || !reply.isObject())
-        return failure(QStringLiteral("Resposta inválida do serviço de consulta web (HTTP %1).").arg(res->status),
+        return failure(QStringLiteral("Resposta inválida do serviço de consulta web (HTTP %1).").arg(status),
                        raiseOnError);
     const QJsonObject obj = reply.object();
-    if (res->status != 200 || !obj.value(QStringLiteral("ok")).toBool()) {
+    if (status != 200 || !obj.value(QStringLiteral("ok")).toBool()) {
         const QString err = obj.value(QStringLiteral("error")).toString();
         return failure(err.isEmpty() ? QStringLiteral("O serviço de consulta web recusou a consulta (HTTP %1).")
-                                           .arg(res->status)
+                                           .arg(status)
                                      : err,
                        raiseOnError);
     }
     TWebGetSql r;
     r.Ok = true;
-    r.Result = QString::fromStdString(res->body);
+    r.Result = QString::fromUtf8(body);
     return r;
 }
 
