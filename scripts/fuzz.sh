@@ -18,7 +18,9 @@ nice -n 10 cmake --build --preset fuzz -j2
 bin=$root/build/fuzz/fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in "$bin"/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+  for f in "$bin"/fuzz_*; do
+    if [ -f "$f" ] && [ -x "$f" ]; then targets+=("${f##*/fuzz_}"); fi
+  done
 fi
 
 runs=$root/build/fuzz/runs/$(date -u +%Y%m%dT%H%M%SZ)
@@ -47,11 +49,12 @@ for t in "${targets[@]}"; do
   log=$runs/$t.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  secsrun=$(grep -o 'DONE *cov:.*' "$log" >/dev/null && echo "$secs" || echo "-")
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | sed 's/cov: //')
+  # "Done N runs in S second(s)" only when the run reached its end.
+  secsrun=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | sed 's/cov: //')
   crashes=$(find "$runs" -maxdepth 1 -name "$t-*" | wc -l)
-  [ "$crashes" -gt 0 ] && failed=1
-  printf '%-16s %12s %8s %8s %8s %7s\n' "$t" "${execs:--}" "$secsrun" "${rate:--}" "${cov:--}" "$crashes"
+  if [ "$crashes" -gt 0 ]; then failed=1; fi
+  printf '%-16s %12s %8s %8s %8s %7s\n' "$t" "${execs:--}" "${secsrun:--}" "${rate:--}" "${cov:--}" "$crashes"
 done
 echo "registros: $runs"
 exit $failed

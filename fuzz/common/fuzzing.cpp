@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QCoreApplication app(appArgc, appArgv);
     qInstallMessageHandler(quiet);
-    g_folder = new QTemporaryDir;
+    // In memory where there is such a folder: saved files are synced, and a disk makes that slow.
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    g_folder = shm.isDir() && shm.isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelmo-fuzz-XXXXXX"))
+                                               : new QTemporaryDir;
     std::atexit([] { delete g_folder; });
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "metodos.h"
 #include "tsqlmgr.h"
 
+#include <cmath>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -21,7 +23,10 @@ const QString kPush = QStringLiteral("TMetodosPushZYRService");
 int intArg(const QJsonArray &args, int i)
 {
     const QJsonValue v = args.at(i);
-    if (!v.isDouble() || v.toDouble() != double(int(v.toDouble())))
+    const double d = v.toDouble();
+    // Converting a double out of int's range is undefined: the range is checked first.
+    if (!v.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+        d != std::trunc(d))
         throw EArgumentosInvalidos(QStringLiteral("Argumento %1 deveria ser um número inteiro.").arg(i + 1));
     return v.toInt();
 }

@@ -1,5 +1,6 @@
 #include "metodos.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <QStringList>
@@ -25,7 +26,9 @@ void TDSResultado::nenhum() const
 int TDSResultado::inteiro() const
 {
     const double d = valor.toDouble();
-    if (!valor.isDouble() || d != double(int(d)))
+    // Converting a double out of int's range is undefined: the range is checked first.
+    if (!valor.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+        d != std::trunc(d))
         invalid("um número inteiro");
     return int(d);
 }

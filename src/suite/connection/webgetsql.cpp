@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <httplib.h>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -186,7 +187,8 @@ QString WebGetAsString(const QString &result, int row, int column)
     const QJsonValue v = cell(result, row, column);
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
+        // Whole numbers print without a fraction; beyond 2^63 the conversion is undefined.
+        if (std::abs(d) < 0x1p63 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }

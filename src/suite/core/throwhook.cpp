@@ -43,7 +43,7 @@ void kelmoThrowHookClear()
     t_frames.count = 0;
 }
 
-extern "C" __attribute__((visibility("default"))) [[noreturn]] void
+extern "C" [[noreturn]] __attribute__((visibility("default"))) void
 __cxa_throw(void *object, std::type_info *type, void (*destructor)(void *))
 {
     using Throw = void (*)(void *, std::type_info *, void (*)(void *));
