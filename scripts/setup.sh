@@ -8,6 +8,7 @@ PKGS=(
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libsodium-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev strace
+  clang
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
   clang-14 libclang-rt-14-dev

@@ -182,6 +182,27 @@ private slots:
         }
     }
 
+    // Whole numbers print as integers; those past the 64-bit range, which cannot be converted, as
+    // the double they are.
+    void numbersReadAsText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << QStringLiteral("7") << QStringLiteral("7");
+        QTest::newRow("fraction") << QStringLiteral("12.5") << QStringLiteral("12.5");
+        QTest::newRow("2^62") << QStringLiteral("4611686018427387904") << QStringLiteral("4611686018427387904");
+        QTest::newRow("past int64") << QStringLiteral("-1e19") << QStringLiteral("-1e+19");
+        QTest::newRow("huge") << QStringLiteral("1e300") << QStringLiteral("1e+300");
+    }
+
+    void numbersReadAsText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, text);
+        const QString result = QStringLiteral(R"({"ok":true,"rows":[[%1]]})").arg(cell);
+        QCOMPARE(WebGetAsString(result, 0, 0), text);
+    }
+
     void deadServiceFailsFast()
     {
         int port;

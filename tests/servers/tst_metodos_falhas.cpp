@@ -115,6 +115,8 @@ private slots:
             << "IsNovoVisual" << http(200, R"({"result":"true"})") << false << "valor lógico";
         QTest::newRow("fraction for an integer")
             << "GetTipoPersonalizacao" << http(200, R"({"result":1.5})") << false << "número inteiro";
+        QTest::newRow("integer beyond int's range")
+            << "GetTipoPersonalizacao" << http(200, R"({"result":2147483648})") << false << "número inteiro";
         QTest::newRow("null for a date")
             << "GetServerDateTime" << http(200, R"({"result":null})") << false << "data e hora";
         QTest::newRow("not a date") << "GetServerDateTime" << http(200, R"({"result":"ontem"})") << false

@@ -6,6 +6,7 @@
 #include "dsconnection.h"
 #include "initpacotes.h"
 #include "kelmoclock.h"
+#include "mensagensinicio.h"
 #include "mensagens.h"
 #include "metodos.h"
 #include "outside/sqlcatalog.h"
@@ -206,9 +207,9 @@ QList<TDoutorKelmo::Verificacao> TDoutorKelmo::Executa()
             TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
             QStringList textos;
             bool fechar = false;
-            for (const TMensagemInicializacao &m :
-                 TInitPacotes::LeMensagensInicializacao(cliente.checkMensagensInicializacaoKelmo())) {
-                for (const QString &t : {m.texto, m.textoTimer})
+            for (const TMensagemInicio &m :
+                 LeMensagensInicio(cliente.checkMensagensInicializacaoKelmo())) {
+                for (const QString &t : {m.texto, m.timer})
                     if (!t.isEmpty())
                         textos << t;
                 fechar = fechar || m.fechar;

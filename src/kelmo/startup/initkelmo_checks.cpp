@@ -8,6 +8,7 @@
 #include "faults/tloggerzyr.h"
 #include "kelmoclock.h"
 #include "logevent.h"
+#include "mensagensinicio.h"
 #include "metodos.h"
 #include "outside/sqlcatalog.h"
 #include "programfolder.h"
@@ -101,12 +102,6 @@ QString removeTags(QString texto)
 {
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
     return texto.remove(tag);
-}
-
-QString textoJson(const QJsonObject &o, const QString &chave)
-{
-    const QJsonValue v = o.value(chave);
-    return v.isString() ? v.toString() : QString();
 }
 
 } // namespace
@@ -357,26 +352,20 @@ void TInitPacotes::VerificaUltimoBackupCorrompido()
     VerificaUltimoBackupCorrompido(TSituacaoBackup::doPacote());
 }
 
-QString TInitPacotes::AvisoUltimoBackupCorrompido(const TSituacaoBackup &situacao)
-{
-    if (situacao.mensagem.isEmpty() || !situacao.corrompido)
-        return {};
-    const QDateTime c = ouZero(situacao.corrompidoData);
-    const qint64 horas = c.secsTo(TKelmoClock::now()) / 3600;
-    if (!situacao.corrompidoNoBKP && horas < 48)
-        return kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
-               QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
-               c.addSecs(48 * 3600).toString(kFormatoDataHora);
-    throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
-}
-
 void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
 {
-    const QString aviso = AvisoUltimoBackupCorrompido(situacao);
-    if (aviso.isEmpty())
+    if (situacao.mensagem.isEmpty() || !situacao.corrompido)
         return;
-    MsgOK(aviso);
-    TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
+    const QDateTime c = ouZero(situacao.corrompidoData);
+    const qint64 horas = c.secsTo(TKelmoClock::now()) / 3600;
+    if (!situacao.corrompidoNoBKP && horas < 48) {
+        MsgOK(kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
+              QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
+              c.addSecs(48 * 3600).toString(kFormatoDataHora));
+        TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
+        return;
+    }
+    throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
 }
 
 void TInitPacotes::VerificaUltimoBackupDoisMeses()
@@ -429,37 +418,16 @@ void TInitPacotes::VerificaMensagensInicializacao(QObject *)
     TrataMensagensInicializacao(cliente.checkMensagensInicializacaoKelmo());
 }
 
-QList<TMensagemInicializacao> TInitPacotes::LeMensagensInicializacao(const QString &json)
-{
-    QList<TMensagemInicializacao> mensagens;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isArray())
-        return mensagens;
-    for (const QJsonValue &item : doc.array()) {
-        if (!item.isObject())
-            continue;
-        const QJsonObject o = item.toObject();
-        TMensagemInicializacao m;
-        m.texto = textoJson(o, QStringLiteral("informacao"));
-        if (m.texto.isEmpty())
-            m.texto = textoJson(o, QStringLiteral("atencao"));
-        m.textoTimer = textoJson(o, QStringLiteral("InformacaoTimer"));
-        m.fechar = o.value(QStringLiteral("fechar")) == QJsonValue(true);
-        mensagens << m;
-    }
-    return mensagens;
-}
-
 void TInitPacotes::TrataMensagensInicializacao(const QString &json)
 {
-    for (const TMensagemInicializacao &m : LeMensagensInicializacao(json)) {
+    for (const TMensagemInicio &m : LeMensagensInicio(json)) {
         if (!m.texto.isEmpty())
             MsgOK(m.texto);
-        if (!m.textoTimer.isEmpty()) {
+        if (!m.timer.isEmpty()) {
             if (g_dialogoTrocaServidor)
-                g_dialogoTrocaServidor(m.textoTimer, 10);
+                g_dialogoTrocaServidor(m.timer, 10);
             else
-                MsgOK(m.textoTimer);
+                MsgOK(m.timer);
         }
         if (m.fechar)
             TSaidaKelmo::Encerrar(31);

@@ -55,14 +55,6 @@ public:
     static void setMostraForm(std::function<void(QWidget *)> mostra);
 };
 
-// One start-up message of the application server, as the session start acts on it.
-struct TMensagemInicializacao
-{
-    QString texto;      // "informacao", else "atencao": an OK box
-    QString textoTimer; // "InformacaoTimer": the server-switch dialog
-    bool fechar = false; // the process ends with code 31 after it
-};
-
 // Start-up loading of the base libraries and the services other libraries call.
 class TInitPacotes
 {
@@ -119,8 +111,6 @@ public:
     static void VerificaUltimoBackupManutencaoEspaco(const QString &mensagem);
     static void VerificaVersaoExeBanco(const QString &versaoBanco, const QString &versaoExe);
     static void TrataMensagensInicializacao(const QString &json);
-    // The objects of a JSON array, in order; nothing when the text is not an array.
-    static QList<TMensagemInicializacao> LeMensagensInicializacao(const QString &json);
     // The warning shown without stopping, empty when all is well; raises when the session must end.
     static QString AvisoUltimoBackupCorrompido(const TSituacaoBackup &situacao);
     // Raises ExceptionSemPermissaoGravacaoLeitura naming the folder's error.

@@ -5,6 +5,8 @@
 #include "metodos.h"
 #include "tsqlmgr.h"
 
+#include <cmath>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -21,7 +23,10 @@ const QString kPush = QStringLiteral("TMetodosPushZYRService");
 int intArg(const QJsonArray &args, int i)
 {
     const QJsonValue v = args.at(i);
-    if (!v.isDouble() || v.toDouble() != double(int(v.toDouble())))
+    const double d = v.toDouble();
+    // Converting a double out of int's range is undefined: the range is checked first.
+    if (!v.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+        d != std::trunc(d))
         throw EArgumentosInvalidos(QStringLiteral("Argumento %1 deveria ser um número inteiro.").arg(i + 1));
     return v.toInt();
 }
@@ -209,13 +214,26 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
     else if (req.get_header_value("X-DS-Push") == "true")
         kind = QStringLiteral(" [push]");
 
+    const auto [status, reply] = answer(key, QByteArray::fromStdString(req.body));
+    m_log.write(QStringLiteral("REQ %1%2 %3%4 de %5")
+                    .arg(singleLine(key, 120), kind)
+                    .arg(status)
+                    .arg(status == 200 ? QString()
+                                       : QStringLiteral(" ") +
+                                             singleLine(reply.value(QStringLiteral("error")).toString()))
+                    .arg(TKelmoHttpServer::caller(req)));
+    replyJson(res, status, reply);
+}
+
+std::pair<int, QJsonObject> TAppServer::answer(const QString &key, const QByteArray &body)
+{
     int status = 200;
     QJsonObject reply;
     try {
         QJsonParseError perr;
-        const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &perr);
-        const QJsonValue args = body.object().value(QStringLiteral("args"));
-        if (perr.error != QJsonParseError::NoError || !body.isObject() || !args.isArray())
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
+        const QJsonValue args = doc.object().value(QStringLiteral("args"));
+        if (perr.error != QJsonParseError::NoError || !doc.isObject() || !args.isArray())
             throw EArgumentosInvalidos(
                 QStringLiteral("Corpo da requisição inválido: esperava-se {\"args\": [...]}."));
         const auto it = m_methods.constFind(key);
@@ -235,14 +253,7 @@ void TAppServer::handle(const httplib::Request &req, httplib::Response &res)
         status = 500;
         reply.insert(QStringLiteral("error"), QString::fromUtf8(e.what()));
     }
-    m_log.write(QStringLiteral("REQ %1%2 %3%4 de %5")
-                    .arg(singleLine(key, 120), kind)
-                    .arg(status)
-                    .arg(status == 200 ? QString()
-                                       : QStringLiteral(" ") +
-                                             singleLine(reply.value(QStringLiteral("error")).toString()))
-                    .arg(TKelmoHttpServer::caller(req)));
-    replyJson(res, status, reply);
+    return {status, reply};
 }
 
 QJsonObject TAppServer::settings() const

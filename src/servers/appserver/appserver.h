@@ -25,6 +25,8 @@ class TAppServer
 public:
     TAppServer(TAppServerOptions options, TServerLog &log);
     void install(TKelmoHttpServer &server);
+    // The reply to one call of "<class>.<method>" with the request's body: status and JSON.
+    std::pair<int, QJsonObject> answer(const QString &key, const QByteArray &body);
 
 private:
     using Method = std::function<QJsonValue(const QJsonArray &args)>;

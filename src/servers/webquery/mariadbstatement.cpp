@@ -91,7 +91,7 @@ struct ParamBuffers
                 b.buffer = &integers[size_t(i)];
             } else if (v.isDouble()) {
                 const double d = v.toDouble();
-                if (d == double(qint64(d)) && std::abs(d) < 9.0e15) {
+                if (std::abs(d) < 9.0e15 && d == double(qint64(d))) { // range first: the cast is undefined past it
                     integers[size_t(i)] = qint64(d);
                     b.buffer_type = MYSQL_TYPE_LONGLONG;
                     b.buffer = &integers[size_t(i)];

@@ -62,36 +62,50 @@ QJsonObject TWebQueryService::run(const QString &sql, const QJsonArray &params)
     }
 }
 
+TWebQueryRequest TWebQueryService::check(const QString &site, const QByteArray &body) const
+{
+    TWebQueryRequest r;
+    const auto refuse = [&r](int status, const QString &error) {
+        r.status = status;
+        r.error = error;
+        return r;
+    };
+    if (!kSites.contains(site))
+        return refuse(404, QStringLiteral("Site desconhecido: %1").arg(site));
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
+    const QJsonObject object = doc.object();
+    const QJsonValue sql = object.value(QStringLiteral("sql"));
+    const QJsonValue params = object.value(QStringLiteral("params"));
+    if (perr.error != QJsonParseError::NoError || !doc.isObject() || !sql.isString() ||
+        !(params.isArray() || params.isUndefined()))
+        return refuse(400, QStringLiteral("Requisição inválida: esperava-se {\"site\", \"sql\", \"params\"}."));
+    if (object.contains(QStringLiteral("site")) && object.value(QStringLiteral("site")).toString() != site)
+        return refuse(400, QStringLiteral("O site da requisição não confere com o endereço."));
+    const auto known = m_statements.find(sql.toString());
+    if (!known) {
+        r.shape = QStringLiteral("desconhecida:") + sql.toString().left(80);
+        return refuse(403, QStringLiteral("Comando não permitido no site %1: não é uma consulta do sistema.").arg(site));
+    }
+    r.shape = known->name;
+    if (site == QLatin1String("ssZYRReport") && !known->readsOnly)
+        return refuse(403, QStringLiteral("Comando não permitido no site %1: o site só consulta.").arg(site));
+    r.sql = known->sql;
+    r.params = params.toArray();
+    return r;
+}
+
 void TWebQueryService::handle(const httplib::Request &req, httplib::Response &res)
 {
     const QString caller = TKelmoHttpServer::caller(req);
     const QString site = QString::fromStdString(req.matches[1].str());
     QString shape = QStringLiteral("-");
     try {
-        if (!kSites.contains(site))
-            throw Failure{404, QStringLiteral("Site desconhecido: %1").arg(site)};
-        QJsonParseError perr;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &perr);
-        const QJsonObject body = doc.object();
-        const QJsonValue sql = body.value(QStringLiteral("sql"));
-        const QJsonValue params = body.value(QStringLiteral("params"));
-        if (perr.error != QJsonParseError::NoError || !doc.isObject() || !sql.isString() ||
-            !(params.isArray() || params.isUndefined()))
-            throw Failure{
-                400, QStringLiteral("Requisição inválida: esperava-se {\"site\", \"sql\", \"params\"}.")};
-        if (body.contains(QStringLiteral("site")) && body.value(QStringLiteral("site")).toString() != site)
-            throw Failure{400, QStringLiteral("O site da requisição não confere com o endereço.")};
-        const auto known = m_statements.find(sql.toString());
-        if (!known) {
-            shape = QStringLiteral("desconhecida:") + sql.toString().left(80);
-            throw Failure{403, QStringLiteral("Comando não permitido no site %1: não é uma consulta do sistema.")
-                                   .arg(site)};
-        }
-        shape = known->name;
-        if (site == QLatin1String("ssZYRReport") && !known->readsOnly)
-            throw Failure{403, QStringLiteral("Comando não permitido no site %1: o site só consulta.").arg(site)};
-
-        QJsonObject answer = run(known->sql, params.toArray());
+        const TWebQueryRequest request = check(site, QByteArray::fromStdString(req.body));
+        shape = request.shape;
+        if (request.status != 200)
+            throw Failure{request.status, request.error};
+        QJsonObject answer = run(request.sql, request.params);
         answer.insert(QStringLiteral("ok"), true);
         m_log.write(QStringLiteral("REQ %1 %2 %3 ok linhas=%4")
                         .arg(caller, site, singleLine(shape, 120))

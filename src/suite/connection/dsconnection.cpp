@@ -178,21 +178,23 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
         kelmo_dsconnection_raise_socket_error(number, detail.toUtf8().constData());
     }
 
+    return methodReplyResult(res->status, QByteArray::fromStdString(res->body), methodName(className, method));
+}
+
+QJsonValue methodReplyResult(int status, const QByteArray &body, const QString &method)
+{
     QJsonParseError perr;
-    const QJsonDocument reply = QJsonDocument::fromJson(QByteArray::fromStdString(res->body), &perr);
+    const QJsonDocument reply = QJsonDocument::fromJson(body, &perr);
     const QJsonObject obj = reply.object();
-    if (res->status != 200) {
+    if (status != 200) {
         const QJsonValue error = obj.value(QStringLiteral("error"));
         if (perr.error == QJsonParseError::NoError && error.isString())
             throw EDSMetodoServidor(error.toString());
-        throw EDSRespostaInvalida(QStringLiteral("O servidor de aplicação respondeu HTTP %1 ao método %2.")
-                                      .arg(res->status)
-                                      .arg(methodName(className, method)));
+        throw EDSRespostaInvalida(
+            QStringLiteral("O servidor de aplicação respondeu HTTP %1 ao método %2.").arg(status).arg(method));
     }
-    if (perr.error != QJsonParseError::NoError || !reply.isObject() ||
-        !obj.contains(QStringLiteral("result")))
-        throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.")
-                                      .arg(methodName(className, method)));
+    if (perr.error != QJsonParseError::NoError || !reply.isObject() || !obj.contains(QStringLiteral("result")))
+        throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.").arg(method));
     return obj.value(QStringLiteral("result"));
 }
 

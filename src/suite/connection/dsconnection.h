@@ -95,6 +95,10 @@ private:
     bool m_connected = false;
 };
 
+// The result of one method's reply as the server sent it (status, body); "Class.Method" names the
+// method in messages. Raises EDSMetodoServidor or EDSRespostaInvalida.
+QJsonValue methodReplyResult(int status, const QByteArray &body, const QString &method);
+
 // The shared connection of the session, built from APPSERVER= of the server configuration; its
 // time-outs from the settings Servidores/TempoLimiteConexaoMs and Servidores/TempoLimiteRespostaMs
 // (5 s and 30 s by default). A call ends at their sum, whatever the server sends.

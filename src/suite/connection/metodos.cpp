@@ -1,5 +1,6 @@
 #include "metodos.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <QStringList>
@@ -9,11 +10,60 @@ TDSMetodosClient::TDSMetodosClient(TSQLConnectionZYR *connection, QString server
 {
 }
 
-void TDSMetodosClient::invalid(const char *method, const char *expected) const
+void TDSResultado::invalid(const char *expected) const
 {
     throw EDSRespostaInvalida(QStringLiteral("Resposta inválida do servidor de aplicação ao método %1.%2: "
                                              "esperava-se %3.")
-                                  .arg(m_serverClass, QLatin1String(method), QString::fromUtf8(expected)));
+                                  .arg(serverClass, QLatin1String(method), QString::fromUtf8(expected)));
+}
+
+void TDSResultado::nenhum() const
+{
+    if (!valor.isNull())
+        invalid("nenhum resultado");
+}
+
+int TDSResultado::inteiro() const
+{
+    const double d = valor.toDouble();
+    // Converting a double out of int's range is undefined: the range is checked first.
+    if (!valor.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+        d != std::trunc(d))
+        invalid("um número inteiro");
+    return int(d);
+}
+
+bool TDSResultado::logico() const
+{
+    if (!valor.isBool())
+        invalid("um valor lógico");
+    return valor.toBool();
+}
+
+QString TDSResultado::texto() const
+{
+    if (!valor.isString())
+        invalid("um texto");
+    return valor.toString();
+}
+
+QDateTime TDSResultado::dataHora(bool nullable) const
+{
+    if (nullable && valor.isNull())
+        return {};
+    const QDateTime dt = QDateTime::fromString(valor.toString(), Qt::ISODateWithMs);
+    if (!valor.isString() || !dt.isValid())
+        invalid("uma data e hora");
+    return dt;
+}
+
+std::optional<QJsonArray> TDSResultado::lista() const
+{
+    if (valor.isNull())
+        return std::nullopt;
+    if (!valor.isArray())
+        invalid("uma lista ou nulo");
+    return valor.toArray();
 }
 
 QJsonValue TDSMetodosClient::call(const char *method, const QJsonArray &args)
@@ -25,54 +75,32 @@ QJsonValue TDSMetodosClient::call(const char *method, const QJsonArray &args)
 
 void TDSMetodosClient::callVoid(const char *method, const QJsonArray &args)
 {
-    if (!call(method, args).isNull())
-        invalid(method, "nenhum resultado");
+    result(method, args).nenhum();
 }
 
 int TDSMetodosClient::callInteger(const char *method, const QJsonArray &args)
 {
-    const QJsonValue v = call(method, args);
-    const double d = v.toDouble();
-    if (!v.isDouble() || d != double(int(d)))
-        invalid(method, "um número inteiro");
-    return int(d);
+    return result(method, args).inteiro();
 }
 
 bool TDSMetodosClient::callBoolean(const char *method, const QJsonArray &args)
 {
-    const QJsonValue v = call(method, args);
-    if (!v.isBool())
-        invalid(method, "um valor lógico");
-    return v.toBool();
+    return result(method, args).logico();
 }
 
 QString TDSMetodosClient::callText(const char *method, const QJsonArray &args)
 {
-    const QJsonValue v = call(method, args);
-    if (!v.isString())
-        invalid(method, "um texto");
-    return v.toString();
+    return result(method, args).texto();
 }
 
 QDateTime TDSMetodosClient::callDateTime(const char *method, bool nullable, const QJsonArray &args)
 {
-    const QJsonValue v = call(method, args);
-    if (nullable && v.isNull())
-        return {};
-    const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-    if (!v.isString() || !dt.isValid())
-        invalid(method, "uma data e hora");
-    return dt;
+    return result(method, args).dataHora(nullable);
 }
 
 std::optional<QJsonArray> TDSMetodosClient::callArray(const char *method, const QJsonArray &args)
 {
-    const QJsonValue v = call(method, args);
-    if (v.isNull())
-        return std::nullopt;
-    if (!v.isArray())
-        invalid(method, "uma lista ou nulo");
-    return v.toArray();
+    return result(method, args).lista();
 }
 
 TZYRMetodosClient::TZYRMetodosClient(TSQLConnectionZYR *connection)

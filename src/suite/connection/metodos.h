@@ -8,6 +8,27 @@
 #include <QJsonArray>
 #include <QString>
 
+// One method's result read as the type the method promises; EDSRespostaInvalida, naming the
+// method, when it is not.
+struct TDSResultado
+{
+    QString serverClass;
+    const char *method;
+    QJsonValue valor;
+
+    void nenhum() const;
+    int inteiro() const;
+    bool logico() const;
+    QString texto() const;
+    // A date-time, or an invalid one where the server answers null (the design's 0).
+    QDateTime dataHora(bool nullable) const;
+    // An array, or nothing where the server answers null.
+    std::optional<QJsonArray> lista() const;
+
+private:
+    [[noreturn]] void invalid(const char *expected) const;
+};
+
 // Base of the method clients: a client is created for one use over a connection it does not own.
 // Every call raises EDSMetodoServidor (failed on the server), EIdSocketError (transport) or
 // EDSRespostaInvalida (a reply of another type than the method's).
@@ -25,13 +46,11 @@ protected:
     int callInteger(const char *method, const QJsonArray &args = {});
     bool callBoolean(const char *method, const QJsonArray &args = {});
     QString callText(const char *method, const QJsonArray &args = {});
-    // A date-time, or an invalid one where the server answers null (the design's 0).
     QDateTime callDateTime(const char *method, bool nullable, const QJsonArray &args = {});
-    // An array, or nothing where the server answers null.
     std::optional<QJsonArray> callArray(const char *method, const QJsonArray &args = {});
 
 private:
-    [[noreturn]] void invalid(const char *method, const char *expected) const;
+    TDSResultado result(const char *method, const QJsonArray &args) { return {m_serverClass, method, call(method, args)}; }
 
     TSQLConnectionZYR *m_connection;
     QString m_serverClass;

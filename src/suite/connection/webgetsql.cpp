@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <httplib.h>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -152,22 +153,27 @@ TWebGetSql WebGetSql(const QString &sql, const QString &user, const QString &pas
                            .arg(webQueryEndpoint(), QString::fromStdString(httplib::to_string(res.error()))),
                        raiseOnError);
 
+    return webQueryReply(res->status, QByteArray::fromStdString(res->body), raiseOnError);
+}
+
+TWebGetSql webQueryReply(int status, const QByteArray &body, bool raiseOnError)
+{
     QJsonParseError perr;
-    const QJsonDocument reply = QJsonDocument::fromJson(QByteArray::fromStdString(res->body), &perr);
+    const QJsonDocument reply = QJsonDocument::fromJson(body, &perr);
     if (perr.error != QJsonParseError::NoError || !reply.isObject())
-        return failure(QStringLiteral("Resposta inválida do serviço de consulta web (HTTP %1).").arg(res->status),
+        return failure(QStringLiteral("Resposta inválida do serviço de consulta web (HTTP %1).").arg(status),
                        raiseOnError);
     const QJsonObject obj = reply.object();
-    if (res->status != 200 || !obj.value(QStringLiteral("ok")).toBool()) {
+    if (status != 200 || !obj.value(QStringLiteral("ok")).toBool()) {
         const QString err = obj.value(QStringLiteral("error")).toString();
         return failure(err.isEmpty() ? QStringLiteral("O serviço de consulta web recusou a consulta (HTTP %1).")
-                                           .arg(res->status)
+                                           .arg(status)
                                      : err,
                        raiseOnError);
     }
     TWebGetSql r;
     r.Ok = true;
-    r.Result = QString::fromStdString(res->body);
+    r.Result = QString::fromUtf8(body);
     return r;
 }
 
@@ -181,7 +187,8 @@ QString WebGetAsString(const QString &result, int row, int column)
     const QJsonValue v = cell(result, row, column);
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
+        // Whole numbers print without a fraction; beyond 2^63 the conversion is undefined.
+        if (std::abs(d) < 0x1p63 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }

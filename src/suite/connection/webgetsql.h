@@ -31,6 +31,9 @@ void setWebQueryDeadline(int ms);
 TWebGetSql WebGetSql(const QString &sql, const QString &user, const QString &password, const QString &host,
                      int port, TSiteZYR site, bool raiseOnError, const QVariantList &params = {});
 
+// The service's reply as it came (status, body): Ok with the body as Result, or the failure.
+TWebGetSql webQueryReply(int status, const QByteArray &body, bool raiseOnError);
+
 int WebGetRecordCount(const QString &result);
 QString WebGetAsString(const QString &result, int row, int column);
 int WebGetAsInteger(const QString &result, int row, int column);
