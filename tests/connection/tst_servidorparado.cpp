@@ -2,6 +2,8 @@
 #include "deadlinewatch.h"
 #include "stallingproxy.h"
 #include "testdatabase.h"
+#include "tsqlmgr.h"
+#include "exception.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -65,8 +67,9 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::newRow("statement") << "statement";
         QTest::newRow("further rows of an open result") << "fetch";
-        QTest::newRow("commit of a change") << "commit";
+        QTest::newRow("change") << "change";
     }
+    // Through the query component, as the shell calls the database: the deadline is its own.
     void stalledServer()
     {
         QFETCH(QString, step);
@@ -78,18 +81,14 @@ private slots:
         TConexaoBanco::closeThreadConnection();
         TConexaoBanco::setConfiguracao(cfg);
 
-        QSqlDatabase db = TConexaoBanco::database();
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        QVERIFY2(query.exec(QStringLiteral("select count(*) from TPARAMETRO")), qPrintable(query.lastError().text()));
+        TSQLMGR query;
+        query.ComandoSQL(QStringLiteral("select count(*) as N from TPARAMETRO"));
+        QVERIFY(query.FN(QStringLiteral("N")).AsInteger() > 0);
         if (step == u"fetch") {
             // More rows than the client library fetches in one go.
-            QVERIFY(query.exec(QStringLiteral("select a.RDB$TYPE_NAME from RDB$TYPES a cross join RDB$TYPES b")));
-            QVERIFY(query.next());
-        } else if (step == u"commit") {
-            QVERIFY(db.transaction());
-            QVERIFY(query.exec(QStringLiteral("update TPARAMETRO set BDVALORSTR = 'meio caminho' "
-                                              "where BDPARAM = 'NOVOVISUAL'")));
+            query.GetInstanceFactory()->PacketRecords = 1;
+            query.ComandoSQL(QStringLiteral("select a.RDB$TYPE_NAME as T from RDB$TYPES a cross join RDB$TYPES b"));
+            QVERIFY(!query.Eof());
         }
         proxy.stall();
 
@@ -98,38 +97,27 @@ private slots:
                                    [port = proxy.port()] { cutConnectionsTo("127.0.0.1", port); });
         QElapsedTimer clock;
         clock.start();
-        bool ok = true;
-        bool expired = false;
-        qint64 within = 0;
         QString error;
-        {
-            const TDatabaseCallDeadline deadline(cfg);
-            within = deadline.within().count();
-            if (step == u"statement") {
-                ok = query.exec(QStringLiteral("select BDPARAM from TPARAMETRO"));
-                error = query.lastError().text();
-            } else if (step == u"fetch") {
-                while ((ok = query.next()))
-                    ;
-                ok = query.lastError().type() == QSqlError::NoError;
-                error = query.lastError().text();
-            } else {
-                ok = db.commit();
-                error = db.lastError().text();
-            }
-            expired = deadline.expired();
+        try {
+            if (step == u"statement")
+                query.ComandoSQL(QStringLiteral("select BDPARAM from TPARAMETRO"));
+            else if (step == u"fetch")
+                query.RecordCount();
+            else
+                query.ComandoSQL(QStringLiteral("update TPARAMETRO set BDVALORSTR = 'meio caminho' "
+                                                "where BDPARAM = 'NOVOVISUAL'"),
+                                 true);
+        } catch (const EDatabaseError &e) {
+            error = e.Message();
         }
         const qint64 took = clock.elapsed();
         qInfo("failed after %lld ms: %s", took, qPrintable(error));
-        QCOMPARE(within, 2000);
-        QVERIFY(!ok);
-        QVERIFY(expired);
-        QVERIFY2(!error.trimmed().isEmpty(), "the failure carries no message");
+        QCOMPARE(error, QStringLiteral("O servidor do banco de dados não respondeu em 2 s."));
         QVERIFY2(took >= 1900 && took < 20000, qPrintable(QString::number(took)));
-        query.finish();
+        query.Close();
         TConexaoBanco::closeThreadConnection();
 
-        // The change that was being committed is not there, and the database still serves.
+        // The change that was under way is not there, and the database still serves.
         QSqlDatabase other = direct(m_db->path());
         QVERIFY2(other.open(), qPrintable(other.lastError().text()));
         {

@@ -2,6 +2,7 @@
 
 #include "conexaobanco.h"
 #include "conexaofirebird.h"
+#include "deadlinewatch.h"
 #include "exception.h"
 
 #include <QHash>
@@ -174,25 +175,44 @@ void TClientDataSetZYR::reset()
     m_rows.clear();
 }
 
+namespace {
+// A server that stops answering must not hold the caller for ever: past the deadline the link is
+// cut, the call fails with a message that says so, and the next call attaches anew.
+template <typename F> auto comPrazo(F &&chamada)
+{
+    const TDatabaseCallDeadline prazo(TConexaoBanco::configuracao());
+    try {
+        return chamada();
+    } catch (const EDatabaseError &) {
+        if (prazo.expired())
+            throw EDatabaseError(QStringLiteral("O servidor do banco de dados não respondeu em %1 s.")
+                                     .arg(prazo.within().count() / 1000));
+        throw;
+    }
+}
+} // namespace
+
 void TClientDataSetZYR::fetch(int count)
 {
     if (!m_cursor)
         return;
-    int got = 0;
-    try {
-        QVariantList row;
-        while (count < 0 || got < count) {
-            if (!m_cursor->fetch(row)) {
-                m_cursor.reset(); // the last row gives the statement back
-                return;
+    comPrazo([&] {
+        int got = 0;
+        try {
+            QVariantList row;
+            while (count < 0 || got < count) {
+                if (!m_cursor->fetch(row)) {
+                    m_cursor.reset(); // the last row gives the statement back
+                    return;
+                }
+                m_rows.push_back(std::move(row));
+                ++got;
             }
-            m_rows.push_back(std::move(row));
-            ++got;
+        } catch (...) {
+            m_cursor.reset();
+            throw;
         }
-    } catch (...) {
-        m_cursor.reset();
-        throw;
-    }
+    });
 }
 
 int TClientDataSetZYR::GetNextPacket()
@@ -249,8 +269,9 @@ void TSQLMGR::ComandoSQLParams(const QString &sql, const QVariantList &params, b
 void TSQLMGR::run(const QString &sql, const QVariantList *params, bool execute)
 {
     Close();
-    std::unique_ptr<TCursorFirebird> cursor =
-        TConexaoBanco::database().executa(sql, params ? *params : QVariantList(), execute, &m_rowsAffected);
+    std::unique_ptr<TCursorFirebird> cursor = comPrazo([&] {
+        return TConexaoBanco::database().executa(sql, params ? *params : QVariantList(), execute, &m_rowsAffected);
+    });
     if (!cursor)
         return;
     m_data.m_columns = cursor->columns();
@@ -261,7 +282,7 @@ void TSQLMGR::run(const QString &sql, const QVariantList *params, bool execute)
 void TSQLMGR::Prepara(const QString &sql)
 {
     Close();
-    TConexaoBanco::database().prepara(sql);
+    comPrazo([&] { TConexaoBanco::database().prepara(sql); });
 }
 
 void TSQLMGR::Close()
