@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -27,9 +28,19 @@ using benchlinha::distPath;
 
 struct Amostra
 {
-    qint64 despertares = 0; // voluntary context switches, all threads
-    qint64 ticksCpu = 0;    // user + system clock ticks
+    QHash<QString, qint64> porThread; // voluntary context switches of each live thread
+    qint64 ticksCpu = 0;              // user + system clock ticks
 };
+
+// Switches between two samples: a thread that ended takes its count along, so the sum is taken
+// thread by thread (a new thread counts from zero).
+qint64 despertaresEntre(const Amostra &antes, const Amostra &depois)
+{
+    qint64 n = 0;
+    for (auto it = depois.porThread.cbegin(); it != depois.porThread.cend(); ++it)
+        n += qMax<qint64>(0, it.value() - antes.porThread.value(it.key(), 0));
+    return n;
+}
 
 Amostra le(qint64 pid)
 {
@@ -41,7 +52,7 @@ Amostra le(qint64 pid)
             continue;
         for (const QByteArray &linha : status.readAll().split('\n'))
             if (linha.startsWith("voluntary_ctxt_switches:"))
-                a.despertares += linha.mid(24).trimmed().toLongLong();
+                a.porThread.insert(t, linha.mid(24).trimmed().toLongLong());
     }
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.open(QIODevice::ReadOnly)) {
@@ -102,7 +113,7 @@ int main(int argc, char *argv[])
         QThread::sleep(1);
         for (int i = 0; i < 2; ++i) {
             const Amostra agora = le(pids[i]);
-            medidas[i].porSegundo.push_back(double(agora.despertares - anterior[i].despertares));
+            medidas[i].porSegundo.push_back(double(despertaresEntre(anterior[i], agora)));
             anterior[i] = agora;
         }
     }
@@ -124,6 +135,15 @@ int main(int argc, char *argv[])
 
     benchlinha::imprime("ocioso_despertares", medidas[0].porSegundo, benchlinha::mediana(medidas[1].porSegundo),
                         "<=2/s", "1/s");
+    // The goal is a rate over the whole minute: the mean, beside the per-second median and p95.
+    const auto media = [](const std::vector<double> &v) {
+        double soma = 0;
+        for (double x : v)
+            soma += x;
+        return v.empty() ? 0.0 : soma / double(v.size());
+    };
+    benchlinha::imprime("ocioso_despertares_media", media(medidas[0].porSegundo), media(medidas[0].porSegundo),
+                        media(medidas[1].porSegundo), "<=2/s", "1/s");
     benchlinha::imprime("ocioso_cpu", medidas[0].cpuPorCento, medidas[0].cpuPorCento, medidas[1].cpuPorCento,
                         "<0.1%", "%");
     benchlinha::imprime("rss_apos_login", medidas[0].rss, medidas[0].rss, medidas[1].rss, "reported", "MiB");
