@@ -352,20 +352,26 @@ void TInitPacotes::VerificaUltimoBackupCorrompido()
     VerificaUltimoBackupCorrompido(TSituacaoBackup::doPacote());
 }
 
-void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
+QString TInitPacotes::AvisoUltimoBackupCorrompido(const TSituacaoBackup &situacao)
 {
     if (situacao.mensagem.isEmpty() || !situacao.corrompido)
-        return;
+        return {};
     const QDateTime c = ouZero(situacao.corrompidoData);
     const qint64 horas = c.secsTo(TKelmoClock::now()) / 3600;
-    if (!situacao.corrompidoNoBKP && horas < 48) {
-        MsgOK(kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
-              QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
-              c.addSecs(48 * 3600).toString(kFormatoDataHora));
-        TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
-        return;
-    }
+    if (!situacao.corrompidoNoBKP && horas < 48)
+        return kManutencaoBase + situacao.mensagem + QStringLiteral("\r") +
+               QStringLiteral("Caso a situação persista o sistema será bloqueado por segurança a partir de ") +
+               c.addSecs(48 * 3600).toString(kFormatoDataHora);
     throw ExceptionUltimoBackupCorrompido(kManutencaoBase + situacao.mensagem);
+}
+
+void TInitPacotes::VerificaUltimoBackupCorrompido(const TSituacaoBackup &situacao)
+{
+    const QString aviso = AvisoUltimoBackupCorrompido(situacao);
+    if (aviso.isEmpty())
+        return;
+    MsgOK(aviso);
+    TLogEvent::GravaLogProcesso(frKelmo, situacao.mensagem, 4);
 }
 
 void TInitPacotes::VerificaUltimoBackupDoisMeses()
