@@ -47,7 +47,9 @@ struct TDeadlineWatch::Impl
                 continue;
             }
             if (Clock::now() < first->second.deadline) {
-                changed.wait_until(lock, first->second.deadline);
+                // A copy: withdraw() may erase the entry while this waits on its time.
+                const Clock::time_point until = first->second.deadline;
+                changed.wait_until(lock, until);
                 continue;
             }
             const std::uint64_t id = first->first;
