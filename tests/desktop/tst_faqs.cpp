@@ -3,6 +3,7 @@
 #include "faqs.h"
 #include "programfolder.h"
 #include "sessao.h"
+#include "navegadorregistro.h"
 #include "testdatabase.h"
 #include "tfrkelmo.h"
 #include "tsqlmgr.h"
@@ -19,16 +20,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-
-// Receives what the shell asks the desktop to open.
-class Navegador : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abertos;
-public slots:
-    void abre(const QUrl &url) { abertos << url; }
-};
 
 namespace {
 struct Linha
@@ -72,7 +63,7 @@ class TstFaqs : public QObject
 private:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_programa;
-    Navegador m_navegador;
+    TNavegadorRegistro m_navegador;
 
 private slots:
     void initTestCase()

@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "sessao.h"
 #include "suportesocial.h"
+#include "navegadorregistro.h"
 #include "testdatabase.h"
 #include "tfrkelmo.h"
 #include "dsconnection.h"
@@ -19,16 +20,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-
-// Receives what the shell asks the desktop to open.
-class Navegador : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abertos;
-public slots:
-    void abre(const QUrl &url) { abertos << url; }
-};
 
 using Colunas = QMap<QString, QString>;
 
@@ -87,7 +78,7 @@ class TstSuporteSocial : public QObject
 private:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_programa;
-    Navegador m_navegador;
+    TNavegadorRegistro m_navegador;
 
 private slots:
     void initTestCase()
