@@ -5,6 +5,7 @@
 //   build/release/bench/bench_aparencia [rounds]
 // Each figure is printed for people and once as a "BENCH key median=... p95=..." line.
 #include "dialogos.h"
+#include "modules/classeskelmo.h"
 #include "modules/recursoskelmo.h"
 #include "modules/tfrselecionamodulo.h"
 #include "modules/tresourceszyr.h"
@@ -12,9 +13,12 @@
 #include "navigation/selecionamenu.h"
 #include "programfolder.h"
 #include "resourcebundle.h"
+#include "screenuserconfig.h"
 #include "sessao.h"
 #include "testdatabase.h"
 #include "tfrkelmo.h"
+#include "tsqlmgr.h"
+#include "usuariomgr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,8 +109,11 @@ protected:
 };
 
 // Milliseconds from the key to the end of the first counted paint, then the window is hidden.
+// With depois, the window is hidden only once that holds, and the time from the key until then
+// goes to *ateDepois.
 std::vector<double> primeiroQuadro(Janela &janela, int rodadas, QKeyCombination tecla, Pintura &pintura,
-                                   QWidget *alvo, QWidget *janelaAlvo)
+                                   QWidget *alvo, QWidget *janelaAlvo, const std::function<bool()> &depois = {},
+                                   std::vector<double> *ateDepois = nullptr)
 {
     alvo->installEventFilter(&pintura);
     std::vector<double> ms;
@@ -118,6 +125,11 @@ std::vector<double> primeiroQuadro(Janela &janela, int rodadas, QKeyCombination 
         while (!pintura.vista && t.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (depois) {
+            while (!depois() && t.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            ateDepois->push_back(double(t.nsecsElapsed()) / 1e6);
+        }
         janelaAlvo->close();
         QTest::qWait(5);
         janela.activateWindow();
@@ -189,13 +201,31 @@ int main(int argc, char **argv)
     relata("aparencia_seletor_primeiro_quadro", "selector grid: key to first painted frame",
            primeiroQuadro(janela, rodadas, Qt::Key_Escape, grade, seletor.sgModulos(), &seletor), "p95<16");
 
+    // As in the shell: a logged-in user whose privileges and recent screens live in the database,
+    // read through the same calls the services library makes.
+    {
+        TSQLMGR q;
+        q.ComandoSQL(QStringLiteral("update or insert into tusuario (bdcodusu, bdnomusu) values (7, 'BENCH') "
+                                    "matching (bdcodusu)"),
+                     true);
+    }
+    WP_CODIGOUSUARIO = 7;
+    TScreenUserConfig::SalvarParaUsuario_Estatico(QStringLiteral("PesquisaTelas"), QStringLiteral("Recentes"),
+                                                  QStringLiteral("SRCONFERENCIA3_X|SRCONFERENCIA5_X"));
+    TMenuGroup::setFonteUsuario({[] { return TUsuarioMGR::Privilegios(WP_CODIGOUSUARIO); },
+                                 [] { return TUsuarioMGR::GrupoMaster(WP_CODIGOUSUARIO); }});
+
     auto *popup = new TfrSelecionaMenu(&janela);
     popup->setFonte(std::make_unique<FonteFixa>());
     janela.ctrlShift = [&] { TfrSelecionaMenu::barra_pesquisaClick(&janela); };
     Pintura linhas;
+    // The popup reads the privileges, recent screens and menu tables again after its first frame;
+    // that time, from the key until done, is reported apart.
+    std::vector<double> revisao;
     relata("aparencia_busca_primeiro_quadro", "search popup: key to first painted rows",
            primeiroQuadro(janela, rodadas, Qt::ControlModifier | Qt::Key_Shift, linhas, popup->lbPesquisa()->viewport(),
-                          popup),
+                          popup, [&] { return !popup->RevisaoPendente(); }, &revisao),
            "p95<16");
+    relata("aparencia_busca_revisao", "search popup: key to its readings done again", revisao, "-");
     return 0;
 }

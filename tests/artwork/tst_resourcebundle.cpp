@@ -1,6 +1,8 @@
 #include "resourcebundle.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -183,6 +185,34 @@ private slots:
         QVERIFY(m_padroes.loadImage(QStringLiteral("kelmo_inexistente")).isNull());
     }
 
+    // Every toolbar, menu, tile and popup picture has its drawing for two pixels per point, twice
+    // the size; it is no name of its own, and lookups for such a screen get it with that ratio.
+    void sharperDrawings()
+    {
+        const QStringList names = m_padroes.resourceNames(TResourceBundle::Bitmap);
+        QVERIFY(names.size() > 100);
+        for (const QString &name : names) {
+            QVERIFY2(!name.endsWith(QLatin1String("@2x")), qPrintable(name));
+            const QImage plain = m_padroes.loadImage(name, TResourceBundle::Bitmap);
+            const QImage sharp = m_padroes.loadImage(name, TResourceBundle::Bitmap, 2);
+            QVERIFY2(sharp.size() == plain.size() * 2, qPrintable(name));
+            QCOMPARE(sharp.devicePixelRatio(), 2.0);
+            QCOMPARE(sharp.deviceIndependentSize(), QSizeF(plain.size()));
+        }
+        QCOMPARE(m_padroes.loadImage(QStringLiteral("kelmo_folha"), TResourceBundle::Bitmap, 1).devicePixelRatio(), 1.0);
+        // Pictures without one (the large PNGs) come plain at any ratio.
+        QCOMPARE(m_padroes.loadImage(QStringLiteral("fundoNotificacao"), TResourceBundle::Png, 2).size(), QSize(310, 134));
+
+        const QIcon icon = m_padroes.loadIcon(QStringLiteral("barra_pesquisa"), TResourceBundle::Bitmap);
+        QCOMPARE(icon.pixmap(QSize(24, 24), 1.0).size(), QSize(24, 24));
+        const QPixmap doubled = icon.pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(doubled.size(), QSize(48, 48));
+        QCOMPARE(doubled.toImage().convertToFormat(QImage::Format_ARGB32),
+                 m_padroes.loadImage(QStringLiteral("barra_pesquisa"), TResourceBundle::Bitmap, 2)
+                     .convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(m_padroes.loadIcon(QStringLiteral("kelmo_inexistente")).isNull());
+    }
+
     void splashForWorkstation_data()
     {
         QTest::addColumn<int>("year");
@@ -343,5 +373,5 @@ private:
     TResourceBundle m_wallpaper;
 };
 
-QTEST_GUILESS_MAIN(TstResourceBundle)
+QTEST_MAIN(TstResourceBundle)
 #include "tst_resourcebundle.moc"

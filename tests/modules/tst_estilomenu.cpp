@@ -1,4 +1,5 @@
 #include "modules/estilomenu.h"
+#include "detalhedobro.h"
 #include "modules/tresourceszyr.h"
 #include "modules/recursoskelmo.h"
 #include "serverprocess.h"
@@ -112,6 +113,7 @@ private slots:
     void entradaDeNotificacao();
     void janelaPrincipal();
     void novoSaiAoAbrir();
+    void nitidoEmDobro();
 
 private:
     QImage desenha(const TItemMenuDesenho &item, qreal dpr = 1) const
@@ -121,6 +123,14 @@ private:
         QPainter p(&img);
         m_estilo->MainMenuDrawItem(&p, QRect(0, 0, W, H), item, paleta(), fonte());
         return img;
+    }
+    // The program's picture bundle, as the main window opens it.
+    static bool abrePadroes(TResources_ZYR &res)
+    {
+        const QFileInfo padroes(ServerProcess::distFile(QStringLiteral("dll/DllPadroes.rcc")));
+        res.SetDllPath(padroes.absolutePath());
+        res.SetDllName(padroes.fileName());
+        return res.LoadDll();
     }
     static TItemMenuDesenho item(const QString &legenda)
     {
@@ -419,10 +429,7 @@ void TstEstiloMenu::menuDeVerdade()
 
     // The menu list as the main window fills it from the picture bundle.
     TResources_ZYR res;
-    const QFileInfo padroes(ServerProcess::distFile(QStringLiteral("dll/DllPadroes.rcc")));
-    res.SetDllPath(padroes.absolutePath());
-    res.SetDllName(padroes.fileName());
-    QVERIFY(res.LoadDll());
+    QVERIFY(abrePadroes(res));
     TImageList imMenu(QSize(16, 16));
     res.setImages(&imMenu);
     QCOMPARE(res.getBitmapIndex(QStringLiteral("menu_geradorzyr")), 0);
@@ -643,6 +650,36 @@ void TstEstiloMenu::novoSaiAoAbrir()
     QVERIFY(!estilo->NovoMenu(&novo));
     q.ComandoSQL(QStringLiteral("select count(*) as N from TUSUARIO_MENU_NOVO where BDCODUSU = 7"));
     QCOMPARE(q.FN(QStringLiteral("N")).AsInteger(), 1);
+}
+
+// At two pixels per point a menu picture is its own sharper drawing from the bundle, not the
+// plain one enlarged.
+void TstEstiloMenu::nitidoEmDobro()
+{
+    TResources_ZYR res;
+    QVERIFY(abrePadroes(res));
+    TImageList lista(QSize(16, 16));
+    res.setImages(&lista);
+    QCOMPARE(res.getBitmapIndex(QStringLiteral("menu_geradorZYR")), 0);
+    QCOMPARE(lista.Imagem(0, 2).size(), QSize(32, 32));
+    lista.Add(lista.Imagem(0)); // 1: the same picture without its sharper drawing
+    m_estilo->setImagens(&lista, 1);
+    auto volta = qScopeGuard([this] { m_estilo->setImagens(&m_imMenu, 1); });
+
+    TItemMenuDesenho d = item(QStringLiteral("Relatórios"));
+    const QRect figura(6, 6, 32, 32); // (3, 3) in points
+    d.indiceImagem = 0;
+    const QImage nitida = desenha(d, 2);
+    d.indiceImagem = 1;
+    const QImage ampliada = desenha(d, 2);
+    const double detalhe = DetalheDoDobro(nitida, figura);
+    QVERIFY2(detalhe > 4 * DetalheDoDobro(ampliada, figura) + 1, qPrintable(QString::number(detalhe)));
+    // Pixel for pixel the bundle's drawing for two pixels per point, laid on the background.
+    QImage esperada(32, 32, QImage::Format_RGB32);
+    esperada.fill(m_fundo);
+    QPainter(&esperada).drawImage(0, 0, res.GetDllHandle()->loadImage(QStringLiteral("menu_geradorZYR@2x")));
+    esperada.setDevicePixelRatio(2);
+    QCOMPARE(nitida.copy(figura), esperada);
 }
 
 QTEST_MAIN(TstEstiloMenu)

@@ -29,9 +29,9 @@ private slots:
     void umaNotificacaoPorAtualizacao();
 
 private:
-    QImage esperada(const QString &nome) const
+    QImage esperada(const QString &nome, qreal razao = 1) const
     {
-        return TResources_ZYR::Transparente(m_padroes.loadImage(nome, TResourceBundle::Bitmap));
+        return TResources_ZYR::Transparente(m_padroes.loadImage(nome, TResourceBundle::Bitmap, razao));
     }
 
     TResourceBundle m_padroes;
@@ -94,6 +94,14 @@ void TstResourcesZYR::indicesAlinhados()
         QCOMPARE(m_normal.Imagem(i), esperada(normal.at(i)));
         QCOMPARE(m_disabled.Imagem(i), esperada(desabilitada.at(i)));
         QCOMPARE(m_hot.Imagem(i), esperada(quente.at(i)));
+        // The sharper drawings for two pixels per point travel along at the same positions.
+        QCOMPARE(m_normal.Imagem(i, 2), esperada(normal.at(i), 2));
+        QCOMPARE(m_disabled.Imagem(i, 2), esperada(desabilitada.at(i), 2));
+        QCOMPARE(m_hot.Imagem(i, 2), esperada(quente.at(i), 2));
+        QCOMPARE(m_normal.Imagem(i, 2).devicePixelRatio(), 2.0);
+        const QIcon icone = m_normal.Icone(i);
+        QCOMPARE(icone.pixmap(m_normal.Imagem(i).size(), 2.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 esperada(normal.at(i), 2).convertToFormat(QImage::Format_ARGB32));
     }
 }
 

@@ -1,6 +1,7 @@
 // The look of the screen search popup: the module icons' four shades, the drawn result and filter
 // rows, the popup's two sizes centred on the main window, its colours and dragging by the title strips.
 #include "classregistry.h"
+#include "detalhedobro.h"
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "modules/classeskelmo.h"
@@ -13,6 +14,7 @@
 #include "testdatabase.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -96,6 +98,15 @@ struct Lista
         lista.setCurrentRow(0);
         lista.item(0)->setSelected(selecionada);
         return lista.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The list as a screen of that many pixels per point shows it.
+    QImage desenha(qreal razao)
+    {
+        lista.setCurrentRow(-1);
+        QImage img(lista.size() * razao, QImage::Format_RGB32);
+        img.setDevicePixelRatio(razao);
+        lista.render(&img);
+        return img;
     }
 };
 
@@ -331,6 +342,34 @@ private slots:
             for (int y = 6; y < 6 + alturaLegenda && !cinza; ++y)
                 cinza = img.pixelColor(x, y) == QColor(Qt::gray);
         QCOMPARE(cinza, !habilitada);
+    }
+
+    // At two pixels per point the row's icons are the bundle's sharper drawings, not the plain
+    // ones enlarged; the result and filter lists alike.
+    void nitidoEmDobro_data()
+    {
+        QTest::addColumn<bool>("filtro");
+        QTest::newRow("result row") << false;
+        QTest::newRow("filter row") << true;
+    }
+    void nitidoEmDobro()
+    {
+        QFETCH(bool, filtro);
+        Lista l(filtro ? [](QObject *pai) -> QStyledItemDelegate * { return new TDesenhoFiltro(pai); }
+                       : [](QObject *pai) -> QStyledItemDelegate * { return new TDesenhoResultado(pai); });
+        QListWidgetItem *i = l.linha(QStringLiteral("Contábil"));
+        i->setData(TfrSelecionaMenu::PapelCodSis, 4);
+        i->setData(TfrSelecionaMenu::PapelEnabled, true);
+        const QImage img = l.desenha(qreal(2));
+        const QRect figura(16, 24, 48, 48); // (8, 12) in points, 24 points wide
+        const QImage nitida = TModuloIcon::Icone(QStringLiteral("CONTABIL"), TModuloIcon::Normal, 2);
+        QCOMPARE(nitida.size(), QSize(48, 48));
+        QCOMPARE(img.copy(figura).convertToFormat(QImage::Format_RGB32), opaca(nitida));
+        QImage ampliada(48, 48, QImage::Format_RGB32);
+        ampliada.setDevicePixelRatio(2);
+        QPainter(&ampliada).drawImage(0, 0, TModuloIcon::Icone(QStringLiteral("CONTABIL"), TModuloIcon::Normal));
+        const double detalhe = DetalheDoDobro(img, figura);
+        QVERIFY2(detalhe > 4 * DetalheDoDobro(ampliada, ampliada.rect()) + 1, qPrintable(QString::number(detalhe)));
     }
 
     // The typed letters stay marked behind the bold caption; the form class shows only for the

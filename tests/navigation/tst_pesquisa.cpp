@@ -296,6 +296,29 @@ private slots:
         m_master = false;
     }
 
+    // A second opening shows its first frame at once and reads the privileges again right after
+    // it, without waiting for a key: a screen the user lost shows disabled.
+    void reaberturaLeDepoisDoQuadro()
+    {
+        m_privilegios = {QStringLiteral("RHCADEMPRESA_TEMPRESAS__CAD")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        QVERIFY(!popup.RevisaoPendente()); // the first opening reads everything before showing
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier); // all modules
+        digita(popup.edPesquisa(), QStringLiteral("cadastro de"));
+        QCOMPARE(linhas(popup.lbPesquisa(), TfrSelecionaMenu::PapelEnabled).first(), QStringLiteral("true"));
+        popup.hide();
+
+        m_privilegios = {};
+        popup.show();
+        QVERIFY(popup.RevisaoPendente());
+        QTRY_VERIFY(!popup.RevisaoPendente());
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier);
+        digita(popup.edPesquisa(), QStringLiteral("cadastro de"));
+        QCOMPARE(linhas(popup.lbPesquisa(), TfrSelecionaMenu::PapelEnabled).first(), QStringLiteral("false"));
+    }
+
     // On opening: the current module with the shell's entries; then each filter step as keys.
     void sequenciasDeFiltro_data()
     {

@@ -4,6 +4,7 @@
 #include "dialogos.h"
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
+#include "modules/recursoskelmo.h"
 #include "sessao.h"
 #include "testdatabase.h"
 #include "tpublicas.h"
@@ -205,6 +206,37 @@ private slots:
             vistas << c.imagem();
         }
         QCOMPARE(vistas, imagens);
+    }
+
+    // The button shows the pictures of the window's toolbar list, found by the stored indexes.
+    void botaoUsaAsImagensDaLista()
+    {
+        Cena c;
+        auto *recursos = new TRecursosKelmo(&c.j.janela);
+        auto solida = [](QColor cor) {
+            QImage i(24, 24, QImage::Format_ARGB32);
+            i.fill(cor);
+            return i;
+        };
+        // Index 0 is a decoy: the blinking pictures are not the list's first ones.
+        for (QColor cor : {QColor(Qt::gray), QColor(Qt::blue), QColor(Qt::red), QColor(255, 200, 0)})
+            recursos->imBarraMenu.Add(solida(cor));
+        recursos->FIndex.insert(QStringLiteral("FIndex_Notificacao"), 1);
+        recursos->FIndex.insert(QStringLiteral("FIndex_NotificacaoErro"), 2);
+        recursos->FIndex.insert(QStringLiteral("FIndex_NotificacaoAlerta"), 3);
+        auto corDoBotao = [&] { return c.j.botao->icon().pixmap(24, 24).toImage().pixelColor(12, 12); };
+
+        c.vigia->FArquivosTirsoErros = true;
+        c.vigia->FPiscaTarefaErro = 2;
+        QList<QColor> vistas;
+        for (int i = 0; i < 3; ++i) {
+            c.vigia->AtualizaImagemBotao();
+            vistas << corDoBotao();
+        }
+        QCOMPARE(vistas, (QList<QColor>{Qt::blue, Qt::red, Qt::blue}));
+        c.vigia->FArquivosTirsoErros = false;
+        c.vigia->AtualizaImagemBotao();
+        QCOMPARE(corDoBotao(), QColor(255, 200, 0));
     }
 
     void erroDoTirsoPiscaVermelhoEUmCliqueAcalma()

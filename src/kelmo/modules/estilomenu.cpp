@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
@@ -96,7 +97,9 @@ void TEstiloMenuKelmo::MainMenuDrawItem(QPainter *p, const QRect &rect, const TI
     p->setFont(f);
     const QFontMetrics fm(f);
 
-    // The mark at the left.
+    // The mark at the left, in the drawing sharp on this device.
+    const QPaintDevice *alvo = p->paintEngine() && p->paintEngine()->paintDevice() ? p->paintEngine()->paintDevice() : p->device();
+    const qreal razao = alvo ? alvo->devicePixelRatioF() : 1.0;
     if (item.marcado && item.radio) {
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(Qt::NoPen);
@@ -108,9 +111,9 @@ void TEstiloMenuKelmo::MainMenuDrawItem(QPainter *p, const QRect &rect, const TI
         const QString check = QString(QChar(0x2713));
         p->drawText(QPoint(rect.left() + 4, centro - fm.height() / 2 + fm.ascent()), check);
     } else if (item.indiceImagem >= 0 && m_imMenu) {
-        p->drawImage(QPoint(rect.left() + 3, rect.top() + 3), m_imMenu->Imagem(item.indiceImagem));
+        p->drawImage(QPoint(rect.left() + 3, rect.top() + 3), m_imMenu->Imagem(item.indiceImagem, razao));
     } else if (item.novo && m_imMenu) {
-        p->drawImage(QPoint(rect.left() + 5, rect.top() + 3), m_imMenu->Imagem(m_indiceNovo));
+        p->drawImage(QPoint(rect.left() + 5, rect.top() + 3), m_imMenu->Imagem(m_indiceNovo, razao));
     }
 
     // The caption, vertically centred, with the accelerator's character underlined.

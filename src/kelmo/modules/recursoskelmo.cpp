@@ -17,11 +17,11 @@ QIcon TRecursosKelmo::Icone(const TImageList &normal, int indice, const TImageLi
     QIcon icone;
     if (indice < 0 || indice >= normal.Count())
         return icone;
-    icone.addPixmap(normal.Pixmap(indice), QIcon::Normal);
-    if (desabilitada && indice < desabilitada->Count())
-        icone.addPixmap(desabilitada->Pixmap(indice), QIcon::Disabled);
-    if (quente && indice < quente->Count())
-        icone.addPixmap(quente->Pixmap(indice), QIcon::Active);
+    icone = normal.Icone(indice, QIcon::Normal, icone);
+    if (desabilitada)
+        icone = desabilitada->Icone(indice, QIcon::Disabled, icone);
+    if (quente)
+        icone = quente->Icone(indice, QIcon::Active, icone);
     return icone;
 }
 

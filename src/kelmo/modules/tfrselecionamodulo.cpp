@@ -98,6 +98,8 @@ void TfrSelecionaModulo::FormCreate(const QString &biblioteca)
     if (!biblioteca.isEmpty())
         propria.open(biblioteca);
     const TResourceBundle &padroes = biblioteca.isEmpty() ? FKelmoResource() : propria;
+    // The tiles drawn for the pixels of the screen the selector opens on.
+    const qreal razao = devicePixelRatioF();
     int indice = 0;
     for (int r = 0; r < Linhas; ++r) {
         for (int c = 0; c < Colunas; ++c, ++indice) {
@@ -111,9 +113,9 @@ void TfrSelecionaModulo::FormCreate(const QString &biblioteca)
                 continue;
             // A picture that is missing leaves its bitmap empty; the cell still counts as filled.
             icone.Preenchida = true;
-            icone.Enabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap);
-            icone.Hot = padroes.loadImage(stem + QStringLiteral("155"), TResourceBundle::Bitmap);
-            icone.Disabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap);
+            icone.Enabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap, razao);
+            icone.Hot = padroes.loadImage(stem + QStringLiteral("155"), TResourceBundle::Bitmap, razao);
+            icone.Disabled = padroes.loadImage(stem + QStringLiteral("128"), TResourceBundle::Bitmap, razao);
         }
     }
     setFixedSize(2 * BorderWidth + Colunas * TamanhoCelula, 2 * BorderWidth + Linhas * TamanhoCelula);
@@ -259,8 +261,9 @@ void TfrSelecionaModulo::sgModulosDrawCell(QPainter &p, int coluna, int linha, c
     auto desenha = [&](const QImage &imagem) {
         if (imagem.isNull())
             return;
-        const QRect alvo(rect.left() + (rect.width() - imagem.width()) / 2,
-                         rect.top() + (rect.height() - imagem.height()) / 2, imagem.width(), imagem.height());
+        const QSize tamanho = imagem.deviceIndependentSize().toSize();
+        const QRect alvo(rect.left() + (rect.width() - tamanho.width()) / 2,
+                         rect.top() + (rect.height() - tamanho.height()) / 2, tamanho.width(), tamanho.height());
         p.drawImage(alvo, imagem);
     };
     if (icone.Preenchida && selecionada) {

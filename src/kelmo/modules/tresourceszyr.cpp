@@ -1,9 +1,10 @@
 #include "tresourceszyr.h"
 
 
-int TImageList::Add(const QImage &imagem)
+int TImageList::Add(const QImage &imagem, const QImage &imagem2x)
 {
     m_imagens << imagem;
+    m_imagens2x << imagem2x;
     mudou();
     return Count() - 1;
 }
@@ -13,7 +14,25 @@ void TImageList::Clear()
     if (m_imagens.isEmpty())
         return;
     m_imagens.clear();
+    m_imagens2x.clear();
     mudou();
+}
+
+QImage TImageList::Imagem(int indice, qreal devicePixelRatio) const
+{
+    if (devicePixelRatio > 1 && indice >= 0 && indice < Count() && !m_imagens2x.at(indice).isNull())
+        return m_imagens2x.at(indice);
+    return Imagem(indice);
+}
+
+QIcon TImageList::Icone(int indice, QIcon::Mode modo, QIcon icone) const
+{
+    if (indice < 0 || indice >= Count())
+        return icone;
+    icone.addPixmap(QPixmap::fromImage(m_imagens.at(indice)), modo);
+    if (!m_imagens2x.at(indice).isNull())
+        icone.addPixmap(QPixmap::fromImage(m_imagens2x.at(indice)), modo);
+    return icone;
 }
 
 void TImageList::EndUpdate()
@@ -68,10 +87,12 @@ QString TResources_ZYR::nomeNaBiblioteca(const QString &nome) const
 
 bool TResources_ZYR::adiciona(TImageList *lista, const QString &nome)
 {
-    const QImage imagem = FDllHandle.loadImage(nomeNaBiblioteca(nome), TResourceBundle::Bitmap);
+    const QString naBiblioteca = nomeNaBiblioteca(nome);
+    const QImage imagem = FDllHandle.loadImage(naBiblioteca, TResourceBundle::Bitmap);
     if (imagem.isNull())
         return false;
-    lista->Add(Transparente(imagem));
+    const QImage dobro = FDllHandle.loadImage(naBiblioteca, TResourceBundle::Bitmap, 2);
+    lista->Add(Transparente(imagem), dobro.devicePixelRatio() > 1 ? Transparente(dobro) : QImage());
     return true;
 }
 

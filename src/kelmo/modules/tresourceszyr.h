@@ -2,6 +2,7 @@
 
 #include "resourcebundle.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -23,11 +24,16 @@ public:
 
     QSize Tamanho() const { return m_tamanho; }
     int Count() const { return int(m_imagens.size()); }
-    // Appends; the new picture's index.
-    int Add(const QImage &imagem);
+    // Appends a picture with, when there is one, its drawing for two pixels per point; the new
+    // picture's index.
+    int Add(const QImage &imagem, const QImage &imagem2x = QImage());
     void Clear();
     QImage Imagem(int indice) const { return indice >= 0 && indice < Count() ? m_imagens.at(indice) : QImage(); }
+    // The drawing for a device of that pixel ratio: the sharper one above 1, where there is one.
+    QImage Imagem(int indice, qreal devicePixelRatio) const;
     QPixmap Pixmap(int indice) const { return QPixmap::fromImage(Imagem(indice)); }
+    // Both drawings, for controls that pick by their screen.
+    QIcon Icone(int indice, QIcon::Mode modo = QIcon::Normal, QIcon icone = QIcon()) const;
 
     // Changes are announced once, when the outermost update ends.
     void BeginUpdate() { ++m_atualizando; }
@@ -42,6 +48,7 @@ private:
 
     QSize m_tamanho;
     QList<QImage> m_imagens;
+    QList<QImage> m_imagens2x; // null where the picture has no sharper drawing
     int m_atualizando = 0;
     bool m_pendente = false;
 };

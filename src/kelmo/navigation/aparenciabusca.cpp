@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QToolButton>
 
@@ -44,17 +45,23 @@ QImage argb(const QImage &imagem)
 
 } // namespace
 
-QHash<QString, std::array<QImage, 4>> &TModuloIcon::familias()
+QHash<QString, std::array<QImage, 4>> &TModuloIcon::familias(int escala)
 {
     // Process-wide and never freed, as the rows of every popup share them.
-    static QHash<QString, std::array<QImage, 4>> f;
-    return f;
+    static QHash<QString, std::array<QImage, 4>> f[2];
+    return f[escala > 1 ? 1 : 0];
 }
 
-std::array<QImage, 2> &TModuloIcon::formClose()
+std::array<QImage, 2> &TModuloIcon::formClose(int escala)
 {
-    static std::array<QImage, 2> f;
-    return f;
+    static std::array<QImage, 2> f[2];
+    return f[escala > 1 ? 1 : 0];
+}
+
+QImage TModuloIcon::fechar(qreal devicePixelRatio, int qual)
+{
+    const QImage &nitida = formClose(2)[qual];
+    return devicePixelRatio > 1 && !nitida.isNull() ? nitida : formClose(1)[qual];
 }
 
 QString TModuloIcon::Familia(int codSis)
@@ -91,7 +98,8 @@ TModuloIcon::Tom TModuloIcon::TomDaLinha(bool selecionadaOuFocada, bool habilita
 
 QRgb TModuloIcon::Fundo(const QImage &imagem)
 {
-    return imagem.width() > 1 && imagem.height() > 1 ? argb(imagem).pixel(1, 1) : qRgba(0, 0, 0, 0);
+    const int k = qMax(1, qRound(imagem.devicePixelRatio()));
+    return imagem.width() > k && imagem.height() > k ? argb(imagem).pixel(k, k) : qRgba(0, 0, 0, 0);
 }
 
 QImage TModuloIcon::ReplaceColor(const QImage &imagem, QRgb de, const QColor &para)
@@ -148,12 +156,24 @@ QImage TModuloIcon::Brigthness(const QImage &imagem, int quanto)
 void TModuloIcon::LoadIcons(const TResourceBundle &bundle, const QColor &janela, const QColor &realce,
                             const QColor &tituloFiltro)
 {
-    auto &f = familias();
+    carregaEscala(bundle, 1, janela, realce, tituloFiltro);
+    carregaEscala(bundle, 2, janela, realce, tituloFiltro);
+}
+
+void TModuloIcon::carregaEscala(const TResourceBundle &bundle, int escala, const QColor &janela,
+                                const QColor &realce, const QColor &tituloFiltro)
+{
+    auto carrega = [&](const QString &recurso) {
+        const QImage p = bundle.loadImage(recurso, TResourceBundle::Bitmap, escala);
+        // Only its own drawing counts at 2: without one the plain picture serves every screen.
+        return escala > 1 && p.devicePixelRatio() <= 1 ? QImage() : p;
+    };
+    auto &f = familias(escala);
     for (const TFamilia &familia : kFamilias) {
         const QString nome = QLatin1String(familia.nome);
         if (f.contains(nome))
             continue;
-        const QImage p = bundle.loadImage(QLatin1String(familia.recurso), TResourceBundle::Bitmap);
+        const QImage p = carrega(QLatin1String(familia.recurso));
         if (p.isNull())
             continue; // tried again with the next popup
         const QImage cinza = Grayscale1(p);
@@ -165,25 +185,32 @@ void TModuloIcon::LoadIcons(const TResourceBundle &bundle, const QColor &janela,
         tons[DisabledHot] = ReplaceColor(cinza, Fundo(cinza), realce);
         f.insert(nome, tons);
     }
-    auto &fechar = formClose();
+    auto &fechar = formClose(escala);
     if (fechar[0].isNull()) {
-        const QImage p = bundle.loadImage(QStringLiteral("iFormClose"), TResourceBundle::Bitmap);
+        const QImage p = carrega(QStringLiteral("iFormClose"));
         fechar[0] = ReplaceColor(p, Fundo(p), tituloFiltro);
-        fechar[1] = bundle.loadImage(QStringLiteral("iFormClose_H"), TResourceBundle::Bitmap);
+        fechar[1] = carrega(QStringLiteral("iFormClose_H"));
     }
 }
 
-QImage TModuloIcon::Icone(const QString &familia, Tom tom)
+QImage TModuloIcon::Icone(const QString &familia, Tom tom, qreal devicePixelRatio)
 {
-    const auto &f = familias();
+    if (devicePixelRatio > 1) {
+        const auto &f = familias(2);
+        if (const auto i = f.constFind(familia); i != f.constEnd())
+            return (*i)[tom];
+    }
+    const auto &f = familias(1);
     const auto i = f.constFind(familia);
     return i == f.constEnd() ? QImage() : (*i)[tom];
 }
 
 void TModuloIcon::Descarrega()
 {
-    familias().clear();
-    formClose() = {};
+    for (int escala : {1, 2}) {
+        familias(escala).clear();
+        formClose(escala) = {};
+    }
 }
 
 // ---- rows ----------------------------------------------------------------------------------
@@ -199,6 +226,15 @@ QFont fonteDe(const QFont &base, qreal pontos, bool negrito, bool italico = fals
     f.setBold(negrito);
     f.setItalic(italico);
     return f;
+}
+
+// Pixels per point of what is really painted on: a widget painted into another device (a grab,
+// a print) reports its own ratio, the engine the target's.
+qreal razaoDe(const QPainter *p)
+{
+    if (const QPaintEngine *motor = p->paintEngine(); motor && motor->paintDevice())
+        return motor->paintDevice()->devicePixelRatioF();
+    return p->device() ? p->device()->devicePixelRatioF() : 1.0;
 }
 
 bool quente(const QStyleOptionViewItem &option)
@@ -237,10 +273,11 @@ QImage sobreposicao(const QImage &gerador)
 {
     QImage r = gerador.convertToFormat(QImage::Format_ARGB32);
     const QRgb fundo = TModuloIcon::Fundo(r);
+    const int k = qMax(1, qRound(r.devicePixelRatio())); // one row and column in points
     for (int y = 0; y < r.height(); ++y) {
         auto *linha = reinterpret_cast<QRgb *>(r.scanLine(y));
         for (int x = 0; x < r.width(); ++x)
-            if (x == 0 || y == 0 || linha[x] == fundo)
+            if (x < k || y < k || linha[x] == fundo)
                 linha[x] = qRgba(0, 0, 0, 0);
     }
     return r;
@@ -263,10 +300,11 @@ void TDesenhoResultado::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const bool habilitada = index.data(Papel::PapelEnabled).toBool();
     const TModuloIcon::Tom tom = TModuloIcon::TomDaLinha(quente(option), habilitada);
     const int codSis = index.data(Papel::PapelCodSis).toInt();
-    p->drawImage(QPoint(r.left() + 8, r.top() + 12), TModuloIcon::Icone(TModuloIcon::Familia(codSis), tom));
+    const qreal razao = razaoDe(p);
+    p->drawImage(QPoint(r.left() + 8, r.top() + 12), TModuloIcon::Icone(TModuloIcon::Familia(codSis), tom, razao));
     if (index.data(Papel::PapelGerador).toBool()) {
         const QString familia = TModuloIcon::FamiliaGerador(index.data(Papel::PapelChaveZYR).toInt() != 0);
-        p->drawImage(QPoint(r.left() + 24, r.top() + 28), sobreposicao(TModuloIcon::Icone(familia, tom)));
+        p->drawImage(QPoint(r.left() + 24, r.top() + 28), sobreposicao(TModuloIcon::Icone(familia, tom, razao)));
     }
 
     const QColor cor = !habilitada                             ? QColor(Qt::gray)
@@ -318,7 +356,8 @@ void TDesenhoFiltro::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     const QRect &r = option.rect;
     const int codSis = index.data(Papel::PapelCodSis).toInt();
     p->drawImage(QPoint(r.left() + 8, r.top() + 12),
-                 TModuloIcon::Icone(TModuloIcon::Familia(codSis), quente(option) ? TModuloIcon::Hot : TModuloIcon::Normal));
+                 TModuloIcon::Icone(TModuloIcon::Familia(codSis), quente(option) ? TModuloIcon::Hot : TModuloIcon::Normal,
+                                    razaoDe(p)));
     const QColor cor = option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
                                                              : option.palette.text().color();
     const QFont nome = fonteDe(option.font, 10, true);
@@ -386,19 +425,20 @@ TAparenciaBusca *TAparenciaBusca::Aplica(QWidget *popup, QMainWindow *janela)
         pinta(lbProcesso, QPalette::WindowText, janelaCor);
     }
     if (auto *sp = popup->findChild<QToolButton *>(QStringLiteral("spPesquisa")); sp && !lupa.isNull()) {
-        sp->setIcon(QPixmap::fromImage(lupa));
+        sp->setIcon(bundle.loadIcon(QStringLiteral("iLupaSearchMenu"), TResourceBundle::Bitmap));
         sp->setIconSize(lupa.deviceIndependentSize().toSize());
         sp->setAutoRaise(true);
         sp->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     }
     if (auto *imFiltro = popup->findChild<QLabel *>(QStringLiteral("imFiltro"))) {
-        const QImage filtro = bundle.loadImage(QStringLiteral("iFiltroSearchMenu"), TResourceBundle::Bitmap);
+        const QImage filtro =
+            bundle.loadImage(QStringLiteral("iFiltroSearchMenu"), TResourceBundle::Bitmap, popup->devicePixelRatioF());
         if (!filtro.isNull())
             imFiltro->setPixmap(QPixmap::fromImage(filtro));
     }
     a->m_image1 = popup->findChild<QLabel *>(QStringLiteral("Image1"));
     if (a->m_image1 && !TModuloIcon::FormClose().isNull()) {
-        a->m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose()));
+        a->m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose(popup->devicePixelRatioF())));
         a->m_image1->setAttribute(Qt::WA_Hover);
         a->m_image1->installEventFilter(a);
     }
@@ -433,10 +473,11 @@ void TAparenciaBusca::SetDimenssaoTela(bool padrao)
 bool TAparenciaBusca::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_image1) {
+        const qreal razao = m_image1->devicePixelRatioF();
         if (event->type() == QEvent::Enter)
-            m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose_H()));
+            m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose_H(razao)));
         else if (event->type() == QEvent::Leave)
-            m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose()));
+            m_image1->setPixmap(QPixmap::fromImage(TModuloIcon::FormClose(razao)));
         return false;
     }
     switch (event->type()) {

@@ -30,10 +30,12 @@ public:
     // pictures sit on, realce the selection's, tituloFiltro the filter title strip's.
     static void LoadIcons(const TResourceBundle &bundle, const QColor &janela, const QColor &realce,
                           const QColor &tituloFiltro);
-    static bool Carregada(const QString &familia) { return familias().contains(familia); }
-    static QImage Icone(const QString &familia, Tom tom);
-    static QImage FormClose() { return formClose()[0]; }
-    static QImage FormClose_H() { return formClose()[1]; }
+    static bool Carregada(const QString &familia) { return familias(1).contains(familia); }
+    // devicePixelRatio above 1 gives the drawing sharp at two pixels per point, where the
+    // bundle has one.
+    static QImage Icone(const QString &familia, Tom tom, qreal devicePixelRatio = 1);
+    static QImage FormClose(qreal devicePixelRatio = 1) { return fechar(devicePixelRatio, 0); }
+    static QImage FormClose_H(qreal devicePixelRatio = 1) { return fechar(devicePixelRatio, 1); }
     // Forgets everything prepared (a new bundle or palette in tests and benchmarks).
     static void Descarrega();
 
@@ -41,12 +43,16 @@ public:
     static QImage ReplaceColor(const QImage &imagem, QRgb de, const QColor &para);
     static QImage Grayscale1(const QImage &imagem);
     static QImage Brigthness(const QImage &imagem, int quanto);
-    // The colour the picture's own background has: its pixel at (1, 1).
+    // The colour the picture's own background has: its pixel at (1, 1) (in points).
     static QRgb Fundo(const QImage &imagem);
 
 private:
-    static QHash<QString, std::array<QImage, 4>> &familias();
-    static std::array<QImage, 2> &formClose();
+    // Per scale (1 and 2 pixels per point).
+    static QHash<QString, std::array<QImage, 4>> &familias(int escala);
+    static std::array<QImage, 2> &formClose(int escala);
+    static QImage fechar(qreal devicePixelRatio, int qual);
+    static void carregaEscala(const TResourceBundle &bundle, int escala, const QColor &janela, const QColor &realce,
+                              const QColor &tituloFiltro);
 };
 
 // Result rows: module icon (with the generator overlay on report-generator entries), the caption

@@ -131,13 +131,14 @@ QString assinaturaTabelas()
 }
 } // namespace
 
-void TIndiceMenus::CarregaSeMudou()
+bool TIndiceMenus::CarregaSeMudou()
 {
     const QString assinatura = assinaturaTabelas();
     if (m_carregado && assinatura == m_assinatura)
-        return;
+        return false;
     Carrega();
     m_assinatura = assinatura;
+    return true;
 }
 
 void TIndiceMenus::Carrega()

@@ -72,8 +72,9 @@ public:
 
     // Reads the three tables.
     void Carrega();
-    // Reads them again when they changed since the last reading (one small statement otherwise).
-    void CarregaSeMudou();
+    // Reads them again when they changed since the last reading (one small statement otherwise);
+    // true when it read them.
+    bool CarregaSeMudou();
     // Builds from given rows (benchmarks, tests). sistemas: (code, order, description).
     struct Sistema
     {

@@ -25,6 +25,7 @@
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -223,6 +224,11 @@ QString TfrSelecionaMenu::getNomSis(int codSis)
 
 void TfrSelecionaMenu::ExecuteFiltro()
 {
+    executaFiltro(true);
+}
+
+void TfrSelecionaMenu::executaFiltro(bool comLinhas)
+{
     m_llPesquisa->setVisible(m_edPesquisa->text().trimmed().isEmpty());
     Sql::Busca::Filtro f;
     f.texto = m_edPesquisa->text();
@@ -251,6 +257,12 @@ void TfrSelecionaMenu::ExecuteFiltro()
 
     m_resultado = std::move(r.menus);
     m_proxima = 0;
+    if (comLinhas)
+        montaLinhas();
+}
+
+void TfrSelecionaMenu::montaLinhas()
+{
     limpaResultados();
     if (m_edPesquisa->text().trimmed().isEmpty())
         adicionaRecentes();
@@ -316,20 +328,41 @@ QStringList TfrSelecionaMenu::Recentes()
         .split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
+namespace {
+// The recent screens as last read or written, per user: an opening shows these at once and
+// reads the stored ones after its first frame.
+struct TRecentesConhecidos
+{
+    int usuario = 0;
+    bool lidos = false;
+    QStringList lista;
+};
+TRecentesConhecidos g_recentes;
+} // namespace
+
+QStringList TfrSelecionaMenu::recentesConhecidos()
+{
+    if (!g_recentes.lidos || g_recentes.usuario != WP_CODIGOUSUARIO)
+        g_recentes = {WP_CODIGOUSUARIO, true, Recentes()};
+    return g_recentes.lista;
+}
+
 void TfrSelecionaMenu::registraRecente(const QString &menuName)
 {
     QStringList l = Recentes();
     l.removeAll(menuName);
     l.prepend(menuName);
+    l = l.mid(0, MaxRecentes);
     TScreenUserConfig::SalvarParaUsuario_Estatico(QStringLiteral("PesquisaTelas"), QStringLiteral("Recentes"),
-                                                  l.mid(0, MaxRecentes).join(QLatin1Char('|')));
+                                                  l.join(QLatin1Char('|')));
+    g_recentes = {WP_CODIGOUSUARIO, true, l};
 }
 
 void TfrSelecionaMenu::adicionaRecentes()
 {
     // Only screens the current filter lists anyway: the rows above repeat some of those below.
     QList<TLinhaMenu> recentes;
-    for (const QString &nome : Recentes())
+    for (const QString &nome : recentesConhecidos())
         for (const TLinhaMenu &m : std::as_const(m_resultado))
             if (m.name == nome) {
                 recentes << m;
@@ -492,24 +525,73 @@ void TfrSelecionaMenu::showEvent(QShowEvent *e)
     fonte.setItalic(false);
     m_edPesquisa->setFont(fonte);
     m_lbProcesso->hide();
-    TMenuGroup::ReLoadPrivilegios();
-    if (m_indice)
-        m_indice->CarregaSeMudou();
-    ExecuteFiltro();
+    // The first opening reads everything; later ones open on what is known and read it all again
+    // right after the first frame (ConcluiAbertura), so the key shows the popup at once.
+    if (!m_jaAberto) {
+        TMenuGroup::ReLoadPrivilegios();
+        if (m_indice)
+            m_indice->CarregaSeMudou();
+        m_jaAberto = true;
+    } else {
+        m_revisaoPendente = true;
+        m_lbPesquisa->viewport()->installEventFilter(this);
+        // Should no frame come (a hidden screen), the reading is not put off for long.
+        QTimer::singleShot(250, this, [this] { ConcluiAbertura(); });
+    }
+    abreNoModuloAtual();
+    m_edPesquisa->setFocus();
+}
+
+void TfrSelecionaMenu::abreNoModuloAtual()
+{
+    // The filter rows first: the current module's row, when there is one, sets the filter the
+    // rows are listed with, so they are built once.
+    executaFiltro(false);
     FApenasModulo = false;
     for (int i = 0; i < m_filtros.size(); ++i) {
         const std::optional<TTypeSistema> tipo = m_filtros[i].codSis > 0 ? TipoDoCodigo(m_filtros[i].codSis) : std::nullopt;
         if (tipo && *tipo == WP_SISTEMA) {
             m_lbFiltro->setCurrentRow(i);
             setFiltro();
-            break;
+            return;
         }
     }
-    m_edPesquisa->setFocus();
+    montaLinhas();
+}
+
+bool TfrSelecionaMenu::ConcluiAbertura()
+{
+    if (!m_revisaoPendente)
+        return false;
+    m_revisaoPendente = false;
+    m_lbPesquisa->viewport()->removeEventFilter(this);
+    const QStringList privilegios = TMenuGroup::Privilegios();
+    const bool master = TMenuGroup::GrupoMaster();
+    TMenuGroup::ReLoadPrivilegios();
+    bool mudou = privilegios != TMenuGroup::Privilegios() || master != TMenuGroup::GrupoMaster();
+    const QStringList recentes = Recentes();
+    if (recentes != g_recentes.lista || g_recentes.usuario != WP_CODIGOUSUARIO) {
+        g_recentes = {WP_CODIGOUSUARIO, true, recentes};
+        mudou = true;
+    }
+    if (m_indice && m_indice->CarregaSeMudou())
+        mudou = true;
+    if (!mudou || !isVisible())
+        return false;
+    // The same filter state with the new readings; the focus stays where the opening put it.
+    QPointer<QWidget> foco = focusWidget();
+    ExecuteFiltro();
+    if (foco)
+        foco->setFocus();
+    return true;
 }
 
 void TfrSelecionaMenu::hideEvent(QHideEvent *e)
 {
+    if (m_revisaoPendente) {
+        m_revisaoPendente = false;
+        m_lbPesquisa->viewport()->removeEventFilter(this);
+    }
     FClosing = true;
     m_edPesquisa->clear();
     FClosing = false;
@@ -621,6 +703,23 @@ bool TfrSelecionaMenu::teclaFiltro(QKeyEvent *e)
 
 bool TfrSelecionaMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_revisaoPendente) {
+        switch (event->type()) {
+        case QEvent::Paint:
+            // After the frame is on screen.
+            if (watched == m_lbPesquisa->viewport())
+                QMetaObject::invokeMethod(this, &TfrSelecionaMenu::ConcluiAbertura, Qt::QueuedConnection);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The user acts on what the stored state says, never on the opening's guess.
+            ConcluiAbertura();
+            break;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *e = static_cast<QKeyEvent *>(event);
         if (teclaGlobal(e))

@@ -80,6 +80,13 @@ public:
     // Rows of the whole result not yet listed.
     qsizetype RestantesNaoListados() const { return m_resultado.size() - m_proxima; }
 
+    // Whether what the popup opened with (privileges, recent screens, menu tables) is still to be
+    // read again: done right after its first frame, or before the first key or click that comes
+    // sooner.
+    bool RevisaoPendente() const { return m_revisaoPendente; }
+    // Reads them again now; true when something had changed and the lists were rebuilt.
+    bool ConcluiAbertura();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -97,6 +104,11 @@ private:
     void aparenciaCarregando(int codSis);
     void aparenciaNormal();
     void limpaResultados();
+    // The filter run; without rows it only fills the filter list (and keeps the result).
+    void executaFiltro(bool comLinhas);
+    void montaLinhas();
+    void abreNoModuloAtual();
+    static QStringList recentesConhecidos();
     void adicionaLinhas(const QList<TLinhaMenu> &linhas, bool recentes);
     void adicionaRecentes();
     static void registraRecente(const QString &menuName);
@@ -122,4 +134,6 @@ private:
     QLabel *m_lbProcesso = nullptr;
     QLabel *m_image1 = nullptr;
     TAparenciaBusca *m_aparencia = nullptr;
+    bool m_jaAberto = false;
+    bool m_revisaoPendente = false;
 };

@@ -7,6 +7,7 @@
 #include "kelmoclock.h"
 #include "logevent.h"
 #include "modules/privilegios.h"
+#include "modules/recursoskelmo.h"
 #include "packagesutil.h"
 #include "programfolder.h"
 #include "resourcebundle.h"
@@ -571,6 +572,18 @@ void TVigiaTarefas::AtualizaImagemBotao()
 
 QIcon TVigiaTarefas::icone(const QString &nome)
 {
+    // The toolbar's own pictures, at the positions the window stored when it filled its lists;
+    // read by name only while those lists are not filled yet.
+    static const QHash<QString, QString> campos{{kNotificacao, QStringLiteral("FIndex_Notificacao")},
+                                                {kAmarela, QStringLiteral("FIndex_NotificacaoAlerta")},
+                                                {kVermelha, QStringLiteral("FIndex_NotificacaoErro")},
+                                                {kNovaVersao, QStringLiteral("FIndex_NovaVersao")},
+                                                {kNovaVersaoAlerta, QStringLiteral("FIndex_NovaVersaoAlerta")}};
+    if (const auto *recursos = m_janela->findChild<TRecursosKelmo *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int indice = recursos->FIndex.value(campos.value(nome), -1);
+        if (indice >= 0 && indice < recursos->imBarraMenu.Count())
+            return recursos->Icone(recursos->imBarraMenu, indice, &recursos->imBarraMenu_D, &recursos->imBarraMenu_H);
+    }
     auto it = m_icones.find(nome);
     if (it == m_icones.end()) {
         TResourceBundle padroes(TResourceBundle::standardLibraryFile());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QResource>
 
 namespace {
@@ -52,9 +53,13 @@ bool TResourceBundle::open(const QString &file)
         const QString folder = top.filePath(type);
         const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
         QHash<QString, QString> &index = m_index[type];
-        for (const QString &name : names)
+        QStringList plain;
+        for (const QString &name : names) {
             index.insert(name.toLower(), folder + QLatin1Char('/') + name);
-        m_names.insert(type, names);
+            if (!name.endsWith(QLatin1String("@2x"), Qt::CaseInsensitive))
+                plain << name;
+        }
+        m_names.insert(type, plain);
         m_types << type;
     }
     return true;
@@ -104,4 +109,29 @@ QImage TResourceBundle::loadImage(const QString &name, const QString &type) cons
             return QImage::fromData(data, formatOf(t));
     }
     return {};
+}
+
+QImage TResourceBundle::loadImage(const QString &name, const QString &type, qreal devicePixelRatio) const
+{
+    if (devicePixelRatio > 1) {
+        QImage image = loadImage(doubleName(name), type);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(2);
+            return image;
+        }
+    }
+    return loadImage(name, type);
+}
+
+QIcon TResourceBundle::loadIcon(const QString &name, const QString &type) const
+{
+    QIcon icon;
+    const QImage plain = loadImage(name, type);
+    if (plain.isNull())
+        return icon;
+    icon.addPixmap(QPixmap::fromImage(plain));
+    const QImage sharp = loadImage(name, type, 2);
+    if (sharp.devicePixelRatio() > 1)
+        icon.addPixmap(QPixmap::fromImage(sharp));
+    return icon;
 }

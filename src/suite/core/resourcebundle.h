@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@
 //   "RCDATA"  raw data, e.g. the theme previews "<ResourceName>_png"
 // Names compare case-insensitively, as resource names always did ("menu_geradorZYR" and
 // "menu_geradorzyr" are one picture).
+// Small pictures also have a drawing for screens of two pixels per point, "<name>@2x", twice
+// the size: it is a variant of its picture, not a name of its own (resourceNames leaves it out).
 //
 // open() registers the file with QResource under a root of its own, so several bundles (and
 // the same file twice) can be open at once; close() and the destructor unregister it.
@@ -70,6 +73,12 @@ public:
     // The picture decoded; a null image when it is missing or undecodable. Without a type
     // the types are tried in the order BITMAP, PNG, JPG, RCDATA.
     QImage loadImage(const QString &name, const QString &type = QString()) const;
+    // The drawing for a screen of that many pixels per point: above 1 the "@2x" one (device
+    // pixel ratio 2) where the bundle has it, else the plain picture.
+    QImage loadImage(const QString &name, const QString &type, qreal devicePixelRatio) const;
+    // Both drawings in one icon, which picks the sharp one for each screen; null when missing.
+    QIcon loadIcon(const QString &name, const QString &type = QString()) const;
+    static QString doubleName(const QString &name) { return name + QStringLiteral("@2x"); }
 
 private:
     QString m_file;

@@ -23,18 +23,19 @@ QFont artworkFont(qreal pixelSize, int weight)
     return font;
 }
 
-namespace {
-QImage blank(QSize size)
+QImage Artist::blank(QSize size) const
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * m_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_scale);
     image.fill(Qt::transparent);
     return image;
 }
 
+namespace {
 void drawCentred(QPainter &p, const QImage &image, const QRectF &box)
 {
-    p.drawImage(QPointF(box.center().x() - image.width() / 2.0, box.center().y() - image.height() / 2.0),
-                image);
+    const QSizeF size = image.deviceIndependentSize();
+    p.drawImage(QPointF(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0), image);
 }
 
 // A soft shadow under a rounded card: a few widening, fading outlines.
@@ -72,7 +73,7 @@ QImage Artist::glyph(const QString &spec, int designSize, int px, const QColor &
         p.fillPath(path, colour);
         return image;
     }
-    QImage image = m_icons.glyph(spec, designSize, px, colour);
+    QImage image = m_icons.glyph(spec, designSize, px, colour, m_scale);
     if (image.isNull())
         m_problems << QStringLiteral("glyph %1 missing or unreadable in the icon theme").arg(spec);
     return image;
@@ -249,7 +250,7 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
 QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
                        const QColor &colour)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image = blank(size);
     image.fill(background);
     QPainter p(&image);
     const QImage g = glyph(spec, glyphPx <= 18 ? 16 : 22, glyphPx, colour);

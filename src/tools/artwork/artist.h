@@ -41,6 +41,11 @@ class Artist
 public:
     Artist(IconSource &icons, const Palette &palette) : m_icons(icons), m_palette(palette) {}
 
+    // Pixels per point of the small pictures drawn next (1, or 2 for their "@2x" drawing): the
+    // same picture in the same points, with the finer detail the pixels allow.
+    void setScale(int scale) { m_scale = scale; }
+    int scale() const { return m_scale; }
+
     // spec: an icon name of the theme, "mark:<name>" for a drawn mark, "text:<letters>".
     QImage glyph(const QString &spec, int designSize, int px, const QColor &colour);
 
@@ -74,8 +79,11 @@ private:
     void drawMonogram(QPainter &p, const QRectF &box, const QColor &fill, const QColor &letter);
     void drawCrest(QPainter &p, const QRectF &box, const QColor &colour);
 
+    QImage blank(QSize size) const;
+
     IconSource &m_icons;
     const Palette &m_palette;
+    int m_scale = 1;
     QStringList m_problems;
 };
 

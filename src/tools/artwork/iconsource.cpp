@@ -31,9 +31,9 @@ QString IconSource::find(const QString &name, int designSize) const
     return {};
 }
 
-QImage IconSource::glyph(const QString &name, int designSize, int px, const QColor &colour)
+QImage IconSource::glyph(const QString &name, int designSize, int px, const QColor &colour, int scale)
 {
-    const QString path = find(name, designSize);
+    const QString path = find(name, designSize * scale);
     if (path.isEmpty())
         return {};
     m_used.insert(QFileInfo(path).absoluteFilePath());
@@ -41,7 +41,8 @@ QImage IconSource::glyph(const QString &name, int designSize, int px, const QCol
     QSvgRenderer svg(path);
     if (!svg.isValid())
         return {};
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    QImage image(px * scale, px * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

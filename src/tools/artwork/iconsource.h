@@ -18,9 +18,10 @@ public:
     // empty when the theme has no such icon.
     QString find(const QString &name, int designSize) const;
 
-    // Renders the icon as a glyph of side px in colour; a null image when the icon is missing
-    // or unreadable.
-    QImage glyph(const QString &name, int designSize, int px, const QColor &colour);
+    // Renders the icon as a glyph of side px in colour, with scale pixels per point (the
+    // theme's drawing for the scaled design size); a null image when the icon is missing or
+    // unreadable.
+    QImage glyph(const QString &name, int designSize, int px, const QColor &colour, int scale = 1);
 
     // Every SVG read so far, for the build's dependency file.
     QStringList usedFiles() const { return m_used.values(); }

@@ -49,39 +49,50 @@ void renderEntry(const ManifestEntry &e, Artist &artist, const Palette &palette,
     };
     const QString type = e.arg(QStringLiteral("type"), QStringLiteral("BITMAP"));
     const QString glyph = e.arg(QStringLiteral("glyph"));
+    // Toolbar, menu, tile and popup pictures are drawn twice: for screens of one and of two
+    // pixels per point ("<name>@2x").
+    auto small = [&](const QString &name, const std::function<QImage()> &draw) {
+        artist.setScale(1);
+        sink({type, name, draw()});
+        artist.setScale(2);
+        sink({type, name + QStringLiteral("@2x"), draw()});
+        artist.setScale(1);
+    };
 
     if (e.kind == QLatin1String("toolbar")) {
         // Normal, disabled ("_D") and hot ("_H") pictures, filled into three aligned lists.
         const bool custom = e.args.contains(QStringLiteral("colour"));
         const QColor normal = colour(QStringLiteral("colour"), QStringLiteral("ink"));
         const QColor hot = custom ? normal.lighter(125) : palette[QStringLiteral("hot")];
-        sink({type, e.name, artist.toolbar(glyph, normal)});
-        sink({type, e.name + QStringLiteral("_D"),
-              artist.toolbar(glyph, palette[QStringLiteral("disabled")])});
-        sink({type, e.name + QStringLiteral("_H"), artist.toolbar(glyph, hot)});
+        const QColor disabled = palette[QStringLiteral("disabled")];
+        small(e.name, [&] { return artist.toolbar(glyph, normal); });
+        small(e.name + QStringLiteral("_D"), [&] { return artist.toolbar(glyph, disabled); });
+        small(e.name + QStringLiteral("_H"), [&] { return artist.toolbar(glyph, hot); });
     } else if (e.kind == QLatin1String("badge")) {
-        sink({type, e.name,
-              artist.badge(glyph, colour(QStringLiteral("colour"), QStringLiteral("brand")),
-                           number(QStringLiteral("size"), 24))});
+        const QColor c = colour(QStringLiteral("colour"), QStringLiteral("brand"));
+        const int size = number(QStringLiteral("size"), 24);
+        small(e.name, [&] { return artist.badge(glyph, c, size); });
     } else if (e.kind == QLatin1String("glyph")) {
         const int size = number(QStringLiteral("size"), 16);
-        sink({type, e.name,
-              artist.glyph(glyph, size, size, colour(QStringLiteral("colour"), QStringLiteral("ink")))});
+        const QColor c = colour(QStringLiteral("colour"), QStringLiteral("ink"));
+        small(e.name, [&] { return artist.glyph(glyph, size, size, c); });
     } else if (e.kind == QLatin1String("tile")) {
         const QColor c = colour(QStringLiteral("colour"), QStringLiteral("brand"));
         const QString caption = e.arg(QStringLiteral("caption"));
-        sink({type, e.name + QStringLiteral("128"), artist.tile(glyph, c, caption, 128, false)});
-        sink({type, e.name + QStringLiteral("155"), artist.tile(glyph, c, caption, 155, true)});
+        small(e.name + QStringLiteral("128"), [&] { return artist.tile(glyph, c, caption, 128, false); });
+        small(e.name + QStringLiteral("155"), [&] { return artist.tile(glyph, c, caption, 155, true); });
     } else if (e.kind == QLatin1String("solid")) {
         const QSize size = parseSize(e.arg(QStringLiteral("size")), QSize(24, 24), errors, where);
-        sink({type, e.name,
-              artist.onSolid(glyph, size, number(QStringLiteral("glyphpx"), 16),
-                             colour(QStringLiteral("background"), QStringLiteral("brand")),
-                             colour(QStringLiteral("colour"), QStringLiteral("#ffffff")))});
+        const int glyphPx = number(QStringLiteral("glyphpx"), 16);
+        const QColor background = colour(QStringLiteral("background"), QStringLiteral("brand"));
+        const QColor c = colour(QStringLiteral("colour"), QStringLiteral("#ffffff"));
+        small(e.name, [&] { return artist.onSolid(glyph, size, glyphPx, background, c); });
     } else if (e.kind == QLatin1String("closehot")) {
-        sink({type, e.name, artist.closeHot(number(QStringLiteral("size"), 16))});
+        const int size = number(QStringLiteral("size"), 16);
+        small(e.name, [&] { return artist.closeHot(size); });
     } else if (e.kind == QLatin1String("placeholder")) {
-        sink({type, e.name, artist.placeholder(number(QStringLiteral("size"), 24))});
+        const int size = number(QStringLiteral("size"), 24);
+        small(e.name, [&] { return artist.placeholder(size); });
     } else if (e.kind == QLatin1String("toast")) {
         sink({type, e.name,
               artist.toastBackground(
