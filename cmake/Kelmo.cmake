@@ -57,6 +57,11 @@ function(kelmo_add_test name)
         # still fails as a crash.
         PASS_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed"
         FAIL_REGULAR_EXPRESSION "Totals: [0-9]+ passed, [1-9][0-9]* failed")
+    if(KELMO_SANITIZERS)
+        # Every report ends with this line, a leak found after the totals line included.
+        target_link_libraries(${name} PRIVATE kelmo_sanitizerreports)
+        set_property(TEST ${name} APPEND PROPERTY FAIL_REGULAR_EXPRESSION "SUMMARY: [A-Za-z]+Sanitizer")
+    endif()
 endfunction()
 
 # Version strings embedded in a binary, readable from the file without running it.

@@ -224,9 +224,9 @@ private slots:
 
         // On an automated-test database the site entry opens the test screen instead.
         int criadas = 0;
-        TClassesKelmoBase::RegisterClass({QStringLiteral("TfrTestesAutomatizados"), QString(), [&criadas](QObject *) {
+        TClassesKelmoBase::RegisterClass({QStringLiteral("TfrTestesAutomatizados"), QString(), [&criadas, this](QObject *) {
                                               ++criadas;
-                                              return new QObject;
+                                              return new QObject(this);
                                           }, {}});
         TParametros::Grava(QStringLiteral("BASEAUTOTESTES"), QStringLiteral("TRUE"));
         m_navegador.abertos.clear();

@@ -231,6 +231,18 @@ private slots:
         QVERIFY(seguinte->pnTituloVideo()->isHidden());
     }
 
+    void relogioAtrasadoNaoPrendeAEntrada()
+    {
+        Cena c;
+        c.ms = 3600 * 1000;
+        TKelmoClock::setNow(kInicio.addMSecs(c.ms));
+        c.gestor.AddNotificacao(QStringLiteral("Atendimento WEB"), c.toast(), 10);
+        c.ms = 0; // the wall clock is set back an hour
+        c.anda(700);
+        QCOMPARE(c.em(0)->height(), 101);
+        QCOMPARE(c.gestor.notificacoes().at(0)->Status, nsParada);
+    }
+
     void faixaDeLegenda_data()
     {
         QTest::addColumn<int>("tamanho");

@@ -239,8 +239,9 @@ private slots:
         const QString before = snapshot();
         QVERIFY(!run(QLatin1String(Sql::Web::NomePessoa), {}).Ok);
         QVERIFY(!run(QLatin1String(Sql::Web::NomePessoa), {1, 2}).Ok);
+        // QJsonArray{QJsonArray{1}} is a mere copy to clang: the inner list is made a value first.
         const std::string nested =
-            QJsonDocument(QJsonObject{{"sql", QLatin1String(Sql::Web::NomePessoa)}, {"params", QJsonArray{QJsonArray{1}}}})
+            QJsonDocument(QJsonObject{{"sql", QLatin1String(Sql::Web::NomePessoa)}, {"params", QJsonArray{QJsonValue(QJsonArray{1})}}})
                 .toJson(QJsonDocument::Compact)
                 .toStdString();
         auto res = post(nested, {{kServerKeyHeader, kelmoServerKey().toStdString()}});
@@ -308,7 +309,7 @@ private slots:
         auto posted = cli.Post("/query/ssZYR?sql=delete%20from%20faq", key, body, "application/json");
         QVERIFY(posted);
         QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(posted->body)).object().value("rows"),
-                 QJsonValue(QJsonArray{QJsonArray{QStringLiteral("ZYR Sistemas Contábeis")}}));
+                 QJsonValue(QJsonArray{QJsonValue(QJsonArray{QStringLiteral("ZYR Sistemas Contábeis")})}));
         auto unknown = cli.Post("/query/ssOutro", key, body, "application/json");
         QVERIFY(unknown);
         QCOMPARE(unknown->status, 404);

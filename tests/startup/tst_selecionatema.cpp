@@ -22,21 +22,23 @@
 #include <memory>
 
 namespace {
-// A screen that may refuse to close, and notes what it saw when asked.
+// A screen that may refuse to close. What it saw when asked is noted outside it: a closed screen
+// is gone.
 class Tela : public QWidget
 {
 public:
-    Tela(QString nome, QStringList *fechadas) : m_nome(std::move(nome)), m_fechadas(fechadas)
+    Tela(QString nome, QStringList *fechadas, QStringList *emProcesso)
+        : m_nome(std::move(nome)), m_fechadas(fechadas), m_emProcesso(emProcesso)
     {
         setWindowTitle(m_nome);
     }
     bool recusa = false;
-    bool processoNoFechamento = false;
 
 protected:
     void closeEvent(QCloseEvent *e) override
     {
-        processoNoFechamento = WP_EXECUTANDO_PROCESSO;
+        if (WP_EXECUTANDO_PROCESSO)
+            *m_emProcesso << m_nome;
         if (recusa) {
             e->ignore();
             return;
@@ -48,6 +50,7 @@ protected:
 private:
     QString m_nome;
     QStringList *m_fechadas;
+    QStringList *m_emProcesso;
 };
 
 int luminosidade(const QPixmap &p)
@@ -90,12 +93,13 @@ private:
     QTemporaryDir m_programa;
     QMdiArea m_mdi;
     QStringList m_fechadas;
+    QStringList m_fechadasEmProcesso;
 
     QList<Tela *> abreTelas(int n)
     {
         QList<Tela *> telas;
         for (int i = 1; i <= n; ++i) {
-            auto *t = new Tela(QStringLiteral("Tela %1").arg(i), &m_fechadas);
+            auto *t = new Tela(QStringLiteral("Tela %1").arg(i), &m_fechadas, &m_fechadasEmProcesso);
             m_mdi.addSubWindow(t)->show();
             telas << t;
         }
@@ -128,6 +132,7 @@ private slots:
         m_mdi.closeAllSubWindows();
         qDeleteAll(m_mdi.subWindowList());
         m_fechadas.clear();
+        m_fechadasEmProcesso.clear();
     }
 
     void listAndPreviews()
@@ -206,7 +211,7 @@ private slots:
         QTRY_COMPARE(TDialogService::registros().size(), 2);
         QVERIFY(TDialogService::registros()[1].texto.contains(QStringLiteral("Tela 2")));
         QCOMPARE(m_fechadas, QStringList{QStringLiteral("Tela 1")});
-        QVERIFY(telas[0]->processoNoFechamento); // closing the main window was refused meanwhile
+        QVERIFY(m_fechadasEmProcesso.contains(QStringLiteral("Tela 1"))); // closing the main window was refused meanwhile
         QVERIFY(!WP_EXECUTANDO_PROCESSO);
         QCOMPARE(TTemasZYR::TemaAtual(), QStringLiteral("Windows"));
         // Nothing further is asked of the screens left.

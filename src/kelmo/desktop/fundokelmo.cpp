@@ -51,6 +51,7 @@ TFundoKelmo::TFundoKelmo(QMainWindow *janela, QMdiArea *mdi) : QObject(janela), 
     setObjectName(QStringLiteral("FundoKelmo"));
     setJanelaWallpaper(janela);
     QWidget *area = m_mdi->viewport();
+    m_area = area;
     m_imFundo = janela->findChild<QLabel *>(QStringLiteral("imFundo"));
     m_imFundo2 = janela->findChild<QLabel *>(QStringLiteral("imFundo2"));
     m_menu = janela->findChild<QMenu *>(QStringLiteral("pmSelecionarWallpaper"));
@@ -367,7 +368,7 @@ bool TFundoKelmo::eventFilter(QObject *watched, QEvent *event)
         AbreBrano(false);
         return true;
     }
-    if (watched == m_mdi->viewport()) {
+    if (watched == m_area) {
         if (event->type() == QEvent::Resize) {
             posicionaBanner();
         } else if (event->type() == QEvent::ContextMenu && m_mostrado) {

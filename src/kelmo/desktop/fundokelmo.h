@@ -65,6 +65,9 @@ private:
 
     QMainWindow *m_janela;
     QMdiArea *m_mdi;
+    // The area's viewport, only compared with: its children's last events come while the area
+    // is already half gone.
+    const QObject *m_area = nullptr;
     QLabel *m_imFundo = nullptr;
     QLabel *m_imFundo2 = nullptr;
     QMenu *m_menu = nullptr;

@@ -164,6 +164,9 @@ TGerenciadorJanelas::TGerenciadorJanelas(QMainWindow *janela, QMdiArea *mdi)
     WP_SEQUENCIARELATORIO.OnFinish = [this](QObject *sender) { FinishSequencia(sender); };
 
     qApp->installEventFilter(this);
+    // Emitted once the area's own parts are gone, before its screens go (see TVigiaInatividade).
+    if (mdi)
+        connect(mdi, &QObject::destroyed, this, [this] { m_mdi = nullptr; });
 }
 
 TGerenciadorJanelas::~TGerenciadorJanelas()

@@ -206,6 +206,9 @@ void TGestorDeNotificacoes::ACadaUmSegundo()
         TfrNotificacaoPadrao *toast = n.Notificacao;
         if (!toast)
             continue;
+        // A wall clock set back puts the start in the future: the rise starts over from now.
+        if (agoraEmMs < n.DataComecou)
+            n.DataComecou = agoraEmMs;
         const double t = qMin(1.0, double(agoraEmMs - n.DataComecou) / 600.0);
         if (!toast->FMovidoManualmente && (area.bottomRight() != n.BottomRight || FResizedCount != n.ResizedCount)) {
             toast->move(R - toast->width() - 10, y - toast->height());

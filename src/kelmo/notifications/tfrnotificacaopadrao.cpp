@@ -350,17 +350,18 @@ void TfrNotificacaoPadrao::resizeEvent(QResizeEvent *event)
 bool TfrNotificacaoPadrao::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lbTituloBarra && FPodeMoverNotificacao) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        // The label gets other events too: a mouse event only once its type says so.
+        const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton) {
+            if (mouse()->button() == Qt::LeftButton) {
                 FMouseDown = true;
-                FMousePos = mouse->globalPosition().toPoint();
+                FMousePos = mouse()->globalPosition().toPoint();
             }
             break;
         case QEvent::MouseMove:
             if (FMouseDown) {
-                const QPoint agora = mouse->globalPosition().toPoint();
+                const QPoint agora = mouse()->globalPosition().toPoint();
                 move(pos() + agora - FMousePos);
                 FMousePos = agora;
                 FMovidoManualmente = true;

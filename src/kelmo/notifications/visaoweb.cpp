@@ -9,6 +9,7 @@ TVisaoWeb *CriaVisaoWeb(QWidget *pai, QString *erro)
 {
     // Only a library that loaded is kept; a missing one is looked for again at the next toast.
     static TFabricaVisaoWeb fabrica = nullptr;
+    static QLibrary *biblioteca = nullptr;
     if (!fabrica) {
         // Chromium refuses its sandbox to root; the pages shown are the maker's own.
         if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -23,6 +24,7 @@ TVisaoWeb *CriaVisaoWeb(QWidget *pai, QString *erro)
             delete candidata;
             return nullptr;
         }
+        biblioteca = candidata;
     }
     try {
         return fabrica(pai);

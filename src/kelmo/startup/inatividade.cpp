@@ -53,6 +53,10 @@ TVigiaInatividade::TVigiaInatividade(QMdiArea *mdi) : QObject(mdi), m_mdi(mdi), 
 {
     if (qApp)
         qApp->installEventFilter(this);
+    // The area emits this once its own parts are gone, before its children go: their last
+    // events are no longer the area's to look at.
+    if (mdi)
+        connect(mdi, &QObject::destroyed, this, [this] { m_mdi = nullptr; });
 }
 
 TVigiaInatividade::~TVigiaInatividade() = default;
@@ -80,9 +84,9 @@ void TVigiaInatividade::ligaTimer(QTimer *timer)
 bool TVigiaInatividade::eventFilter(QObject *watched, QEvent *event)
 {
     bool mudou = false;
-    if (m_mdi && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) && m_mdi)
         mudou = watched == m_mdi->viewport();
-    else if (m_mdi && event->type() == QEvent::WindowTitleChange && watched->isWidgetType())
+    else if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType() && m_mdi)
         mudou = m_mdi->isAncestorOf(static_cast<QWidget *>(watched));
     if (mudou && !m_telasMudaram) {
         m_telasMudaram = true;

@@ -23,6 +23,7 @@
 #include "metodos.h"
 #include "modules/catalogo.h"
 #include "modules/menusistemas.h"
+#include "modules/tfrselecionamodulo.h"
 #include "packagesutil.h"
 #include "parametros.h"
 #include "programfolder.h"
@@ -119,6 +120,7 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
 TfrKelmo::~TfrKelmo()
 {
     // FormDestroy
+    delete m_seletor.data();
     delete WP_EXTRAINFOMONITOR;
     WP_EXTRAINFOMONITOR = nullptr;
     TSaidaKelmo::setAntesDeEncerrar({});

@@ -163,8 +163,8 @@ void TfrKelmo::OpenSistemMenu(bool selecionaModulo)
     if (!m_seletor) {
         m_seletor = new TfrSelecionaModulo(
             this, [this](const QString &nome) { return m_menuSistemas->item(nome); }, &m_troca->trava());
-        // A window of its own (see its constructor), yet it lives and dies with the main window.
-        connect(this, &QObject::destroyed, m_seletor, [s = m_seletor] { delete s.data(); });
+        // A window of its own (see its constructor), yet it lives and dies with the main window
+        // (deleted in the destructor, while this is still a whole main window it can enable).
     }
     m_seletor->SelecionaModulo = selecionaModulo;
     if (QToolButton *b = botao(QStringLiteral("barra_Sistemas")); b && b->isEnabled())

@@ -240,20 +240,20 @@ bool TMetodosPushZYRServiceClient::ServidorAtivo()
 
 TSQLConnectionZYR *TProcessoKelmo::ConfigurarConexaoPush(QObject *owner)
 {
-    auto *conn = new TSQLConnectionZYR(owner);
+    auto conn = std::make_unique<TSQLConnectionZYR>(owner); // freed should the settings not load
     conn->LoginPrompt = false;
-    dmZYRConnection().loadConnectionParams(conn);
+    dmZYRConnection().loadConnectionParams(conn.get());
     conn->SetParam(QStringLiteral("Push"), QStringLiteral("true"));
-    return conn;
+    return conn.release();
 }
 
 TSQLConnectionZYR *TProcessoKelmo::ConfigurarConexaoWallpaper(QObject *owner)
 {
-    auto *conn = new TSQLConnectionZYR(owner);
+    auto conn = std::make_unique<TSQLConnectionZYR>(owner); // freed should the settings not load
     conn->LoginPrompt = false;
-    dmZYRConnection().loadConnectionParams(conn);
+    dmZYRConnection().loadConnectionParams(conn.get());
     conn->SetParam(QStringLiteral("Wallpaper"), QStringLiteral("true"));
-    return conn;
+    return conn.release();
 }
 
 bool TMetodosDS_ZYRMetodos::fTemPushServidor(TSQLConnectionZYR *connection)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <string_view>
 
 void TExceptionTrace::setEnabled(bool on)
 {
@@ -26,11 +27,16 @@ QStringList TExceptionTrace::lastStack()
 {
     const TThrowFrames &t = kelmoThrowHookFrames();
     QStringList lines;
-    // Frame 0 is the throw entry itself.
+    // Frame 0 is the throw entry itself; so is any frame of it still on top: one interposed on
+    // it (a sanitizer's, which then calls ours).
+    bool topo = true;
     for (int i = 1; i < t.count; ++i) {
         Dl_info info{};
         if (!dladdr(t.frames[i], &info))
             continue;
+        if (topo && info.dli_sname && std::string_view(info.dli_sname).ends_with("__cxa_throw"))
+            continue;
+        topo = false;
         const QString module = info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName()
                                               : QStringLiteral("?");
         QString function = QStringLiteral("?");
