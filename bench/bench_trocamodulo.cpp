@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -112,6 +114,24 @@ void concedePrivilegios(int grupo, const QString &prefixo)
 }
 
 using benchlinha::mediana;
+
+// CPU time of this thread in ms: on a loaded machine the wall time mostly measures the other
+// processes, this what the switch itself costs.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The allocator merges the small blocks freed before at the next large request: without this the
+// first phase timed after the other's tree was freed pays for merging that tree's blocks.
+void assentaMemoria()
+{
+    void *bloco = std::malloc(4096);
+    asm volatile("" : : "r"(bloco) : "memory"); // kept: the pair would be optimised away
+    std::free(bloco);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,20 +197,26 @@ int main(int argc, char **argv)
     for (int i = 0; i < 4; ++i) // warm-up: libraries, caches, the first record of the controls
         itens[i % 2]->trigger();
 
-    std::vector<double> tempoTroca, tempoArvore;
+    std::vector<double> tempoTroca, tempoArvore, cpuTroca, cpuArvore;
     QElapsedTimer relogio;
     for (int i = 0; i < trocas; ++i) {
+        assentaMemoria();
+        double cpu = cpuMs();
         relogio.start();
         itens[i % 2]->trigger();
         QCoreApplication::processEvents(); // the one repaint at the end of the switch
         tempoTroca.push_back(relogio.nsecsElapsed() / 1e6);
+        cpuTroca.push_back(cpuMs() - cpu);
 
         QMainWindow limpa;
+        assentaMemoria();
+        cpu = cpuMs();
         relogio.start();
         auto *barra = new QMenuBar(&limpa);
         limpa.setMenuBar(barra);
         montaArvore(barra, i % 2 ? QStringLiteral("or") : QStringLiteral("la"), &limpa);
         tempoArvore.push_back(relogio.nsecsElapsed() / 1e6);
+        cpuArvore.push_back(cpuMs() - cpu);
     }
     // Where a switch spends its time: the menu assembly alone, the customer notice's query, and
     // one bare query of the office database.
@@ -235,6 +261,10 @@ int main(int argc, char **argv)
     std::printf("same menu tree built with no rules:                            median %.2f ms\n", arvore_ms);
     std::printf("ratio: %.2f (goal: switch < 30 ms, ratio < 2)\n", arvore_ms > 0 ? troca_ms / arvore_ms : 0.0);
     benchlinha::imprime("troca_modulo_3000", tempoTroca, arvore_ms, "<=30ms,ratio<=2", "ms");
+    const double cpuArvore_ms = mediana(cpuArvore);
+    std::printf("CPU time of this thread: switch median %.2f ms, bare tree median %.2f ms, ratio %.2f\n",
+                mediana(cpuTroca), cpuArvore_ms, cpuArvore_ms > 0 ? mediana(cpuTroca) / cpuArvore_ms : 0.0);
+    benchlinha::imprime("troca_modulo_3000_cpu", cpuTroca, cpuArvore_ms, "ratio<=2", "ms");
 
     // Memory kept by switching: 100 more switches after everything above has settled.
     const auto assenta = [] {

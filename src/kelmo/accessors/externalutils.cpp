@@ -94,6 +94,11 @@ QStringList getPrivilegios(QObject *owner)
     return r;
 }
 
+QString getPrivilegiosVersao()
+{
+    return texto("getPrivilegiosVersao");
+}
+
 std::optional<TReportMenuList> getReportMenu(int codigoSistema, int tipo)
 {
     auto f = metodo<void (*)(int, int, TReportMenuList *)>("getReportMenu");

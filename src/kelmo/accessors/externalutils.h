@@ -25,6 +25,9 @@ QString FormataTextoPadraoZYR(const QString &texto, bool maiusculaAposPonto);
 QDateTime GetUltimoBackup();
 QDateTime GetUltimaManutencao();
 QStringList getPrivilegios(QObject *owner);
+// Changes whenever getPrivilegios or IsGrupoMaster would answer differently; empty when the
+// library cannot tell (then the list must be read again every time).
+QString getPrivilegiosVersao();
 std::optional<TReportMenuList> getReportMenu(int codigoSistema, int tipo);
 void CarregaFormParamsObj(const QString &className, QObject *owner, const QList<QObject *> &params);
 void RechargerMenu(const std::function<void(QObject *sender)> &callback);

@@ -29,6 +29,8 @@ namespace {
 TListaPrivilegios g_privilegios;
 bool g_grupoMaster = false;
 TFonteUsuarioMenu g_fonte;
+// The services library's version of the list last read; empty when that reading did not ask.
+QString g_versaoPrivilegios;
 
 const QLatin1String kUnPushZYR("unPushZYR");
 const QLatin1String kPrefixoGerador("mmGerador_Rel_Aut_");
@@ -118,6 +120,7 @@ void TMenuGroup::setFonteUsuario(TFonteUsuarioMenu fonte)
 
 void TMenuGroup::CarregaPrivilegios(const QStringList &privilegios, bool grupoMaster)
 {
+    g_versaoPrivilegios.clear();
     g_privilegios.Carrega(privilegios);
     g_grupoMaster = grupoMaster;
 }
@@ -138,6 +141,20 @@ void TMenuGroup::ReLoadPrivilegios()
     const QStringList lista = g_fonte.privilegios ? g_fonte.privilegios() : uExternalUtils::getPrivilegios(nullptr);
     const bool master = g_fonte.grupoMaster ? g_fonte.grupoMaster() : uExternalUtils::IsGrupoMaster();
     CarregaPrivilegios(lista, master);
+}
+
+void TMenuGroup::ReLoadPrivilegiosSeMudou()
+{
+    if (g_fonte.privilegios || g_fonte.grupoMaster) {
+        ReLoadPrivilegios();
+        return;
+    }
+    // The version first: a change between the two readings then shows at the next switch.
+    const QString versao = uExternalUtils::getPrivilegiosVersao();
+    if (!versao.isEmpty() && versao == g_versaoPrivilegios && g_privilegios.Existe())
+        return;
+    ReLoadPrivilegios();
+    g_versaoPrivilegios = versao;
 }
 
 bool TMenuGroup::HabilitarControle(const QString &nome)
@@ -200,7 +217,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     if (WP_PERSONALIZACAO_CODIGO != 50)
         alvo->setProperty("ownerDraw", true); // for the menu drawing
 
-    ReLoadPrivilegios();
+    ReLoadPrivilegiosSeMudou();
     ItensMenu::CursorEspera cursor;
     FGrupoMaster = g_grupoMaster;
     m_maker = ehPersonalizacaoZYR(m_personalizacao);
@@ -458,19 +475,39 @@ void TMenuGroup::AbrirAjudaBiSarvo()
 
 QAction *TMenuGroup::findMenu(const QMenuBar *menu, const QString &texto)
 {
-    if (!menu)
-        return nullptr;
-    std::function<QAction *(const QList<QAction *> &)> procura = [&](const QList<QAction *> &itens) -> QAction * {
-        for (QAction *item : itens) {
-            if (item->objectName().contains(texto))
-                return item;
-            if (item->menu())
-                if (QAction *achado = procura(item->menu()->actions()))
-                    return achado;
+    return findMenus(menu, {texto}).value(0);
+}
+
+namespace {
+// Depth first; stops once every text has its item.
+void procuraMenus(const QList<QAction *> &itens, const QStringList &textos, QList<QAction *> &achados,
+                  qsizetype &faltam)
+{
+    for (QAction *item : itens) {
+        const QString nome = item->objectName();
+        for (qsizetype i = 0; i < textos.size(); ++i)
+            if (!achados[i] && nome.contains(textos[i])) {
+                achados[i] = item;
+                --faltam;
+            }
+        if (faltam == 0)
+            return;
+        if (QMenu *sub = item->menu()) {
+            procuraMenus(sub->actions(), textos, achados, faltam);
+            if (faltam == 0)
+                return;
         }
-        return nullptr;
-    };
-    return procura(menu->actions());
+    }
+}
+} // namespace
+
+QList<QAction *> TMenuGroup::findMenus(const QMenuBar *menu, const QStringList &textos)
+{
+    QList<QAction *> achados(textos.size(), nullptr);
+    qsizetype faltam = textos.size();
+    if (menu && faltam > 0)
+        procuraMenus(menu->actions(), textos, achados, faltam);
+    return achados;
 }
 
 namespace {

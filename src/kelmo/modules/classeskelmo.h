@@ -67,6 +67,9 @@ public:
     static bool HabilitarControle(const QString &nome);
     static bool GetPersonalizacaoGestao();
     static void ReLoadPrivilegios();
+    // ReLoadPrivilegios, skipped while the services library reports the same version of the
+    // user's privileges as when the list was last read (the list is then the same).
+    static void ReLoadPrivilegiosSeMudou();
     // The push program's status screen, when the program is installed.
     void AbrirTelaStatus();
 
@@ -82,6 +85,8 @@ public:
     static void VerificaMenusExclusivosZYR(QMenuBar *menu);
     // The first item (depth first) whose name contains texto, case-sensitive; nullptr for none.
     static QAction *findMenu(const QMenuBar *menu, const QString &texto);
+    // findMenu for each text, in one walk of the menu.
+    static QList<QAction *> findMenus(const QMenuBar *menu, const QStringList &textos);
 
     // The master-group flag as last loaded.
     static bool GrupoMaster();

@@ -145,14 +145,19 @@ void TMontadorMenu::habilitaBotoes()
 
 void TMontadorMenu::itensEspeciais(QMenuBar *menu)
 {
-    if (QAction *interno = TMenuGroup::findMenu(menu, QStringLiteral("ZYRInterno")))
+    const bool fenra = TControleNomeSistema::isFenra();
+    QStringList textos{QStringLiteral("ZYRInterno"), QStringLiteral("EnviarrecursosutilizadospelosistemaparaaZYR")};
+    if (fenra)
+        textos << QStringLiteral("AtendimentoZYR1");
+    const QList<QAction *> achados = TMenuGroup::findMenus(menu, textos);
+    if (QAction *interno = achados[0])
         interno->setVisible(fPersonZYRInterno(false));
-    if (QAction *envio = TMenuGroup::findMenu(menu, QStringLiteral("EnviarrecursosutilizadospelosistemaparaaZYR"))) {
+    if (QAction *envio = achados[1]) {
         disconnect(envio, &QAction::triggered, nullptr, nullptr);
         connect(envio, &QAction::triggered, this, &TMontadorMenu::envioRecursosZYR);
     }
-    if (TControleNomeSistema::isFenra())
-        if (QAction *atendimento = TMenuGroup::findMenu(menu, QStringLiteral("AtendimentoZYR1")))
+    if (fenra)
+        if (QAction *atendimento = achados[2])
             TUtilMenus::HabilitarSeUsuarioZYR(atendimento, ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET));
 }
 

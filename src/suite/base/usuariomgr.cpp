@@ -62,6 +62,24 @@ bool TUsuarioMGR::GrupoMaster(int codigoUsuario)
     return !mgr->IsEmpty();
 }
 
+QString TUsuarioMGR::VersaoPrivilegios(int codigoUsuario)
+{
+    TSQLMgrDoPool mgr;
+    // The list's order is the engine's: the same rows in another order only cost a reload.
+    mgr->ComandoSQLParams(QStringLiteral("select count(*) as N, hash(list(pg.BDITEMPRIV, '|')) as H, "
+                                         "(select count(*) from TGRUPOUSUARIO g "
+                                         "join TGRUPOUSUARIO_USUARIO m on m.BDCODGRUPO = g.BDCODGRUPO "
+                                         "where m.BDCODUSU = ? and upper(g.BDGRUPOMASTER) = 'TRUE') as M "
+                                         "from TPRIVILEGIO_GRUPOUSUARIO pg "
+                                         "join TGRUPOUSUARIO_USUARIO gu on gu.BDCODGRUPO = pg.BDCODGRUPO "
+                                         "where gu.BDCODUSU = ?"),
+                          {codigoUsuario, codigoUsuario});
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(codigoUsuario)
+        .arg(mgr->FN(QStringLiteral("N")).AsString(), mgr->FN(QStringLiteral("H")).AsString(),
+             mgr->FN(QStringLiteral("M")).AsString());
+}
+
 int TUsuarioMGR::Grupo(int codigoUsuario)
 {
     TSQLMgrDoPool mgr;

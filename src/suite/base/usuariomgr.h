@@ -38,6 +38,9 @@ public:
     // Privilege keys of every group of the user, sorted, without repetition.
     static QStringList Privilegios(int codigoUsuario);
     static bool GrupoMaster(int codigoUsuario);
+    // A short text that changes whenever Privilegios or GrupoMaster would answer differently for
+    // the user (the rows' count and hash, the master flag): one row read instead of the list.
+    static QString VersaoPrivilegios(int codigoUsuario);
     // The user's first group (lowest code), 0 when in none.
     static int Grupo(int codigoUsuario);
     // The report list of a module (system code) and kind: 0 and 2 reports, 1 exports, 4 queries.

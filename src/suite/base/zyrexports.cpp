@@ -140,6 +140,12 @@ void getPrivilegios(QObject *, QStringList *result)
         *result = WP_CODIGOUSUARIO ? TUsuarioMGR::Privilegios(WP_CODIGOUSUARIO) : QStringList();
 }
 
+void getPrivilegiosVersao(QString *result)
+{
+    if (result)
+        *result = WP_CODIGOUSUARIO ? TUsuarioMGR::VersaoPrivilegios(WP_CODIGOUSUARIO) : QString();
+}
+
 void getReportMenu(int codigoSistema, int tipo, TReportMenuList *result)
 {
     // Callers hand either a system code or the active module's ordinal; both name one module.

@@ -29,6 +29,8 @@ int GetSistema(); // the active module, a TTypeSistema ordinal
 void SetSistema(int tipoSistema);
 bool IsGrupoMaster();
 void getPrivilegios(QObject *owner, QStringList *result);
+// Changes whenever getPrivilegios or IsGrupoMaster would answer differently; empty without a user.
+void getPrivilegiosVersao(QString *result);
 void getReportMenu(int codigoSistema, int tipo, TReportMenuList *result);
 void SetEmpresaControl(QObject *button);
 void FormataTextoPadraoZYR(const QString *texto, bool maiusculaAposPonto, QString *result);
