@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<QString>("name");
         const char *names[] = {
             "GetReferencia", "SetEmpresaControl", "FormataTextoPadraoZYR", "GetUltimoBackup", "GetUltimaManutencao",
-            "getPrivilegios", "getReportMenu", "CarregaFormParamsObj", "SetRechargerMenu", "getPersonalizacao",
+            "getPrivilegios", "getPrivilegiosVersao", "getReportMenu", "CarregaFormParamsObj", "SetRechargerMenu", "getPersonalizacao",
             "getPersonalizacao_Revenda", "getPersonalizacao_Codigo", "getTarefaUsuario", "getTarefaWeb",
             "GetNotaUnara", "GetArquivosUnaraDirect", "GetTarefasAutomaticasProc", "GetProcessandoQuilda",
             "getPossuiAuditoriaFolha", "GetNovaVersao", "GetUltimoBackupCorrompidoMsg", "GetNomeUsuario",
@@ -258,6 +258,10 @@ private slots:
         QTest::newRow("accelerator before first letter") << "&consultas" << true << "&Consultas";
         QTest::newRow("without the flag nothing changes case") << "fechar. abrir" << false << "fechar. abrir";
         QTest::newRow("empty") << "" << true << "";
+        QTest::newRow("tab and blank collapsed") << QStringLiteral("Notas\t fiscais") << false << "Notas fiscais";
+        QTest::newRow("a single tab stays") << QStringLiteral("Notas\tfiscais") << false << QStringLiteral("Notas\tfiscais");
+        QTest::newRow("no-break blanks are no blanks here")
+            << QStringLiteral("Notas\u00a0\u00a0fiscais") << false << QStringLiteral("Notas\u00a0\u00a0fiscais");
     }
     void formatting()
     {

@@ -137,6 +137,8 @@ private slots:
     void telaDoPush();
     void cliqueQueTrocaDeModulo();
     void usuarioDoBanco();
+    void privilegiosDoBancoAcompanhamMudancas();
+    void entradasComoAPessoaAsAlcanca();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
 
@@ -585,6 +587,100 @@ void TstMontaMenu::usuarioDoBanco()
     QVERIFY(!pasta->menuAction()->isEnabled());
     QVERIFY(acha(t.menu, QStringLiteral("unRelatorios"))->isEnabled());
     QVERIFY(acha(t.menu, QStringLiteral("mmGerador_Rel_Aut_3002")));
+}
+
+void TstMontaMenu::privilegiosDoBancoAcompanhamMudancas()
+{
+    // The list is kept between switches: every change another workstation can make to the user's
+    // privileges must still show at the next switch.
+    TMenuGroup::setFonteUsuario({});
+    WP_CODIGOUSUARIO = 4; // BRUNA, fiscal group
+    const auto sql = [](const QString &comando) {
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(comando, {}, true);
+    };
+    struct Passo
+    {
+        const char *mudanca;
+        int usuario;
+        bool entrada, servico;
+    };
+    const Passo passos[] = {
+        {nullptr, 4, true, false},
+        {"insert into TPRIVILEGIO (BDITEMPRIV, BDCODSIS) values ('EFLANCSERVICO_', 3)", 4, true, false},
+        {"insert into TPRIVILEGIO_GRUPOUSUARIO (BDCODGRUPO, BDITEMPRIV) values (4, 'EFLANCSERVICO_')", 4, true, true},
+        {nullptr, 4, true, true},
+        {"delete from TPRIVILEGIO_GRUPOUSUARIO where BDCODGRUPO = 4 and BDITEMPRIV = 'EFLANCENTRADA_'", 4, false, true},
+        {"update TGRUPOUSUARIO set BDGRUPOMASTER = 'TRUE' where BDCODGRUPO = 4", 4, true, true},
+        {"update TGRUPOUSUARIO set BDGRUPOMASTER = 'FALSE' where BDCODGRUPO = 4", 4, false, true},
+        {"delete from TGRUPOUSUARIO_USUARIO where BDCODGRUPO = 4 and BDCODUSU = 4", 4, false, false},
+        {"insert into TGRUPOUSUARIO_USUARIO (BDCODGRUPO, BDCODUSU) values (4, 4)", 4, false, true},
+        {"insert into TPRIVILEGIO_GRUPOUSUARIO (BDCODGRUPO, BDITEMPRIV) values (4, 'EFLANCENTRADA_')", 4, true, true},
+        {nullptr, 1, true, true}, // another user logs in: the administrator
+        {nullptr, 4, true, true},
+        {"delete from TPRIVILEGIO where BDITEMPRIV = 'EFLANCSERVICO_'", 4, true, false},
+    };
+    JanelaTeste t;
+    TMontadorMenu montador(&t.janela);
+    for (const Passo &p : passos) {
+        if (p.mudanca)
+            sql(QString::fromLatin1(p.mudanca));
+        WP_CODIGOUSUARIO = p.usuario;
+        QVERIFY(montador.MontarMenu(t.menu, tsKorvan));
+        const QString passo = QString::fromLatin1(p.mudanca ? p.mudanca : "(sem mudança)");
+        QVERIFY2(acha(t.menu, QStringLiteral("efLancEntrada_TNOTAS__MOV"))->isEnabled() == p.entrada, qPrintable(passo));
+        QVERIFY2(acha(t.menu, QStringLiteral("efLancServico_TNOTAS__MOV"))->isEnabled() == p.servico,
+                 qPrintable(passo));
+    }
+}
+
+void TstMontaMenu::entradasComoAPessoaAsAlcanca()
+{
+    // The rules hold where a person meets the entries: in the menu opened with the mouse, and
+    // through the shortcut of an entry whose sub-menu was never opened.
+    TMenuGroup::setFonteUsuario({[] { return QStringList{"CALCULO_", "FECHA_"}; }, [] { return false; }});
+    QMainWindow janela;
+    janela.setObjectName(QStringLiteral("frKelmo"));
+    janela.setCentralWidget(new QWidget);
+    QMenuBar origem;
+    QMenu *cadastros = submenu(&origem, QStringLiteral("unCadastros"), QStringLiteral("Cadastros"));
+    QAction *calculo = item(cadastros, QStringLiteral("unCalculo_"), QStringLiteral("Cálculo"));
+    QAction *apaga = item(cadastros, QStringLiteral("unApaga_"), QStringLiteral("Apaga"));
+    QAction *interno = item(cadastros, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
+    QMenu *mais = submenu(cadastros, QStringLiteral("mmMais"), QStringLiteral("Mais"));
+    item(mais, QStringLiteral("unFecha_"), QStringLiteral("Fecha"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F7")));
+    item(mais, QStringLiteral("unReabre_"), QStringLiteral("Reabre"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F8")));
+
+    auto *alvo = new QMenuBar;
+    janela.setMenuBar(alvo);
+    TMenuGroup grupo(&janela);
+    QSignalSpy clicados(&grupo, &TMenuGroup::menuClicado);
+    QSignalSpy maisAberto(mais, &QMenu::aboutToShow);
+    grupo.MontaMenu(&origem, alvo);
+    janela.resize(500, 300);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+
+    QTest::keyClick(&janela, Qt::Key_F8, Qt::ControlModifier); // not privileged
+    QTest::keyClick(&janela, Qt::Key_F7, Qt::ControlModifier);
+    QCOMPARE(clicados.size(), 1);
+    QCOMPARE(clicados.first().first().toString(), QStringLiteral("unFecha_"));
+    QCOMPARE(maisAberto.size(), 0);
+
+    QAction *topo = alvo->actions().value(0);
+    QVERIFY(topo && topo->menu());
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, alvo->actionGeometry(topo).center());
+    QMenu *aberto = topo->menu();
+    QTRY_VERIFY(aberto->isVisible());
+    QVERIFY(calculo->isEnabled() && calculo->isVisible());
+    QVERIFY(!apaga->isEnabled());
+    QVERIFY(!interno->isVisible());
+    QVERIFY(!aberto->actionGeometry(apaga).isEmpty());
+    QTest::mouseClick(aberto, Qt::LeftButton, {}, aberto->actionGeometry(apaga).center());
+    QCOMPARE(clicados.size(), 1);
+    QTest::mouseClick(aberto, Qt::LeftButton, {}, aberto->actionGeometry(calculo).center());
+    QTRY_COMPARE(clicados.size(), 2);
+    QCOMPARE(clicados.last().first().toString(), QStringLiteral("unCalculo_"));
 }
 
 void TstMontaMenu::atualizaMenuReaplicaPrivilegios()

@@ -163,7 +163,13 @@ void FormataTextoPadraoZYR(const QString *texto, bool maiusculaAposPonto, QStrin
 {
     static const QRegularExpression blanks(QStringLiteral("\\s{2,}"));
     QString t = texto ? texto->trimmed() : QString();
-    t.replace(blanks, QStringLiteral(" "));
+    // Every menu caption passes here at each module switch: the expression runs only where two
+    // blanks may follow each other (isSpace takes in every character "\s" does).
+    bool seguidos = false;
+    for (qsizetype i = 1; i < t.size() && !seguidos; ++i)
+        seguidos = t.at(i - 1).isSpace() && t.at(i).isSpace();
+    if (seguidos)
+        t.replace(blanks, QStringLiteral(" "));
     if (maiusculaAposPonto) {
         bool inicio = true;
         for (QChar &c : t) {
