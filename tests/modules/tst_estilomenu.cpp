@@ -1,4 +1,5 @@
 #include "modules/estilomenu.h"
+#include "vigiatarefas.h"
 #include "detalhedobro.h"
 #include "modules/tresourceszyr.h"
 #include "modules/recursoskelmo.h"
@@ -552,6 +553,15 @@ void TstEstiloMenu::janelaPrincipal()
     QCOMPARE(imagens->FIndex.size(), 7);
     QCOMPARE(imagens->imBarraMenu.Imagem(imagens->FIndex.value(QStringLiteral("FIndex_NotificacaoErro"))),
              da(QStringLiteral("barra_notificacaovermelha")));
+    // The blinking button shows the list's pictures (its disabled one is the list's, not a greyed copy).
+    auto *vigia = janela.findChild<TVigiaTarefas *>();
+    QVERIFY(vigia);
+    vigia->FPiscaTarefaErro = 2;
+    vigia->AtualizaImagemBotao();
+    vigia->AtualizaImagemBotao();
+    const int iErro = imagens->FIndex.value(QStringLiteral("FIndex_NotificacaoErro"));
+    QCOMPARE(notificacao->icon().pixmap(QSize(24, 24), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32),
+             imagens->imBarraMenu_D.Imagem(iErro).convertToFormat(QImage::Format_ARGB32));
     QAction *folha = janela.findChild<QMenu *>(QStringLiteral("pmSistemas"))->findChild<QAction *>(QStringLiteral("kelmo_folha"));
     QCOMPARE(imagens->imSistemas.Imagem(folha->property("imageIndex").toInt()), da(QStringLiteral("kelmo_folha")));
     QAction *unaraWeb = janela.entradaTarefas(QStringLiteral("barra_unara"));

@@ -208,7 +208,8 @@ private slots:
         QCOMPARE(vistas, imagens);
     }
 
-    // The button shows the pictures of the window's toolbar list, found by the stored indexes.
+    // The button shows the pictures of the window's toolbar list, found by the stored indexes
+    // (the main window hands them over as here).
     void botaoUsaAsImagensDaLista()
     {
         Cena c;
@@ -224,6 +225,7 @@ private slots:
         recursos->FIndex.insert(QStringLiteral("FIndex_Notificacao"), 1);
         recursos->FIndex.insert(QStringLiteral("FIndex_NotificacaoErro"), 2);
         recursos->FIndex.insert(QStringLiteral("FIndex_NotificacaoAlerta"), 3);
+        c.vigia->ImagemDaBarra = [recursos](const QString &campo) { return recursos->IconeDaBarra(campo); };
         auto corDoBotao = [&] { return c.j.botao->icon().pixmap(24, 24).toImage().pixelColor(12, 12); };
 
         c.vigia->FArquivosTirsoErros = true;

@@ -32,6 +32,10 @@ public:
     // Fills every list (each in one update) and hands the pictures to the window's controls.
     void LoadResources(QWidget *janela, TResources_ZYR &recursos);
 
+    // The toolbar picture stored for a field of FIndex (normal, disabled and hot); null when
+    // there is none.
+    QIcon IconeDaBarra(const QString &campo) const { return Icone(imBarraMenu, FIndex.value(campo, -1), &imBarraMenu_D, &imBarraMenu_H); }
+
     // The icon of an index: the normal picture, with the disabled and hot ones when those lists have it.
     QIcon Icone(const TImageList &normal, int indice, const TImageList *desabilitada = nullptr,
                 const TImageList *quente = nullptr) const;

@@ -7,7 +7,6 @@
 #include "kelmoclock.h"
 #include "logevent.h"
 #include "modules/privilegios.h"
-#include "modules/recursoskelmo.h"
 #include "packagesutil.h"
 #include "programfolder.h"
 #include "resourcebundle.h"
@@ -579,11 +578,9 @@ QIcon TVigiaTarefas::icone(const QString &nome)
                                                 {kVermelha, QStringLiteral("FIndex_NotificacaoErro")},
                                                 {kNovaVersao, QStringLiteral("FIndex_NovaVersao")},
                                                 {kNovaVersaoAlerta, QStringLiteral("FIndex_NovaVersaoAlerta")}};
-    if (const auto *recursos = m_janela->findChild<TRecursosKelmo *>(QString(), Qt::FindDirectChildrenOnly)) {
-        const int indice = recursos->FIndex.value(campos.value(nome), -1);
-        if (indice >= 0 && indice < recursos->imBarraMenu.Count())
-            return recursos->Icone(recursos->imBarraMenu, indice, &recursos->imBarraMenu_D, &recursos->imBarraMenu_H);
-    }
+    if (ImagemDaBarra && campos.contains(nome))
+        if (const QIcon daBarra = ImagemDaBarra(campos.value(nome)); !daBarra.isNull())
+            return daBarra;
     auto it = m_icones.find(nome);
     if (it == m_icones.end()) {
         TResourceBundle padroes(TResourceBundle::standardLibraryFile());

@@ -51,6 +51,9 @@ public:
     void setGestor(TGestorDeNotificacoes *gestor);
     // The push program's status screen (the module host's menu group opens it).
     std::function<void()> AbrirTelaStatus;
+    // The toolbar list's picture the window stored for a field (FIndex_Notificacao, ...); a null
+    // icon while the lists are not filled. Set by the main window.
+    std::function<QIcon(const QString &campo)> ImagemDaBarra;
 
     // Pending state.
     bool FTarefasUsuario = false;

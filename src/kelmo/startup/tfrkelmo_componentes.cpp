@@ -126,6 +126,8 @@ void TfrKelmo::CriaDesenhoMenus()
     recursos.LoadDll();
     imagens->LoadResources(this, recursos);
     FNewReleaseImagem = imagens->FNewReleaseImagem;
+    // The notification button blinks with the toolbar list's pictures.
+    m_vigiaTarefas->ImagemDaBarra = [imagens](const QString &campo) { return imagens->IconeDaBarra(campo); };
     TImageList *imMenu = &imagens->imMenu;
 
     auto *estiloMenu = new TEstiloMenuKelmo;
