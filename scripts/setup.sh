@@ -11,7 +11,7 @@ PKGS=(
   clang
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld-14
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer (clang, build/asan) and
 # runs every test under them, LeakSanitizer included. Expects scripts/setup.sh to have run.
-# Any finding fails its test: UBSan does not recover, ASan and LSan end the process with an error.
+# Any finding fails its test: a report's SUMMARY line is a fail pattern of every test in this
+# build, and programs a test starts leave theirs for the test to print (tests/fixtures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 
 # Only what the suite has been seen to need belongs here, each with its reason; none yet beyond
-# the defaults (leak checking on at exit).
+# the defaults (leak checking on at exit). Leaks of libraries not ours: scripts/asan/lsan.supp.
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/asan/lsan.supp:print_suppressions=0"
