@@ -378,6 +378,12 @@ void TFundosEmbutidos::PreparaWallpaper(int Width, int Height, int AQtdBrasao, i
               true};
 }
 
+void TFundosEmbutidos::AguardaWallpaper()
+{
+    if (ultimoFundo().imagem.valid())
+        ultimoFundo().imagem.wait();
+}
+
 QImage TFundosEmbutidos::GetWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
 {
     const PedidoFundo p = pedidoFundo(Width, Height, AQtdBrasao, ATipoKelmo);

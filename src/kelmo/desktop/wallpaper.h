@@ -70,6 +70,8 @@ public:
     // GetWallpaper then waits for it when asked the same with the same library, year, monitor and
     // prefix, and reads anew otherwise.
     static void PreparaWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo);
+    // Waits for a read started by PreparaWallpaper, if any.
+    static void AguardaWallpaper();
     // Name prefix: IFUNDO + the chosen wallpaper, else NOVOVISUAL or KELMO.
     static QString prefixo();
     // The walk from the year down to 2014 over the sorted names.

@@ -170,8 +170,9 @@ extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
         }
         return IniciarSistema();
     } catch (...) {
-        // Not while the engine is still attaching: the host ends the process on return.
+        // Not while the engine attaches or a picture is read: the host ends the process on return.
         TConexaoBanco::aguardaSegundoPlano();
+        TFundosEmbutidos::AguardaWallpaper();
         throw;
     }
 }

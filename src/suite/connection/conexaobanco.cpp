@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -207,9 +208,14 @@ void TConexaoBanco::abreEmSegundoPlano()
     if (g_segundoPlano)
         return;
     std::packaged_task<std::shared_ptr<TConexaoFirebird>()> tarefa([alvo] { return abreAlvo(alvo); });
-    g_segundoPlano = SegundoPlano{alvo, std::this_thread::get_id(), tarefa.get_future().share()};
-    // Detached: the process may end by _Exit while it attaches; the future keeps the result.
-    std::thread(std::move(tarefa)).detach();
+    auto resultado = tarefa.get_future().share();
+    try {
+        // Detached: the process may end by _Exit while it attaches; the future keeps the result.
+        std::thread(std::move(tarefa)).detach();
+    } catch (const std::system_error &) {
+        return; // no thread to spare: database() attaches as it always did
+    }
+    g_segundoPlano = SegundoPlano{alvo, std::this_thread::get_id(), std::move(resultado)};
 }
 
 void TConexaoBanco::aguardaSegundoPlano()
