@@ -48,10 +48,13 @@ class TstFalhasBanco : public QObject
     Q_OBJECT
 
 private:
-    QString errorOpening(const TServerConfiguration &cfg, qint64 *tookMs = nullptr)
+    // With firstOnAWorker the attach is started as the shell starts it, on a worker thread.
+    QString errorOpening(const TServerConfiguration &cfg, qint64 *tookMs = nullptr, bool firstOnAWorker = false)
     {
         TConexaoBanco::closeThreadConnection();
         TConexaoBanco::setConfiguracao(cfg);
+        if (firstOnAWorker)
+            TConexaoBanco::abreEmSegundoPlano();
         QElapsedTimer clock;
         clock.start();
         QString message;
@@ -107,6 +110,7 @@ private slots:
         cfg.database = path;
         const QString message = errorOpening(cfg);
         QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(errorOpening(cfg, nullptr, true), message);
         QCOMPARE(fileDigest(path), before);
         QCOMPARE(QFile::exists(path), !content.isEmpty());
     }
@@ -144,7 +148,9 @@ private slots:
         cfg.database = db.path();
         qint64 took = 0;
         const QString message = errorOpening(cfg, &took);
+        const QString onAWorker = errorOpening(cfg, nullptr, true);
         ::close(fd);
+        QCOMPARE(onAWorker, message);
         QVERIFY2(message.contains(db.path()), qPrintable(message));
         QCOMPARE(fileDigest(db.path()), before);
         qInfo("refused after %lld ms: %s", took, qPrintable(message));

@@ -276,6 +276,46 @@ private slots:
         QCOMPARE(attached(other), 0);
     }
 
+    // The shell's first attach runs on a worker while the window is built: this thread takes that
+    // attachment over instead of opening a second one, and a configuration changed meanwhile wins.
+    void firstAttachOnAWorkerIsTakenOver()
+    {
+        const auto count = [](const QString &sql) {
+            TSQLMGR mgr;
+            mgr.ComandoSQL(sql);
+            return mgr.FN(QStringLiteral("N")).AsInteger();
+        };
+        const QString userAttachments =
+            QStringLiteral("select count(*) as N from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0");
+        const QString testTables =
+            QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = 'TTESTE'");
+        TConexaoBanco::closeThreadConnection();
+        TConexaoBanco::abreEmSegundoPlano();
+        TConexaoBanco::aguardaSegundoPlano();
+        QThread::msleep(100);
+        const QDateTime worked = QDateTime::currentDateTime();
+        {
+            TSQLMGR mgr;
+            mgr.ComandoSQL(QStringLiteral(
+                "select MON$TIMESTAMP as T from MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+            QVERIFY2(mgr.FN(QStringLiteral("T")).AsDateTime() < worked, "attached again");
+        }
+        QCOMPARE(count(userAttachments), 1);
+        QCOMPARE(count(testTables), 1);
+
+        const TServerConfiguration original = TConexaoBanco::configuracao();
+        TestDatabase other; // becomes the configuration
+        QVERIFY(other.isValid());
+        const TServerConfiguration changed = TConexaoBanco::configuracao();
+        TConexaoBanco::setConfiguracao(original);
+        TConexaoBanco::abreEmSegundoPlano();
+        TConexaoBanco::setConfiguracao(changed);
+        QCOMPARE(count(testTables), 0); // the other database, not the worker's
+        TConexaoBanco::closeThreadConnection();
+        TConexaoBanco::setConfiguracao(original);
+        QCOMPARE(count(testTables), 1);
+    }
+
     // Selects read without committing anything: the attachment's own page writes stay where they
     // were however many run (a write transaction per select cost a few synchronous writes each).
     void selectsWriteNoPages()

@@ -125,6 +125,38 @@ private slots:
         }
     }
 
+    // The start reads the built-in background ahead on a worker; what is asked later is still
+    // the picture of what is asked, whatever was read ahead.
+    void pictureReadAheadIsTheOneAsked_data()
+    {
+        QTest::addColumn<int>("brasaoAntes");
+        QTest::addColumn<int>("tipoAntes");
+        QTest::addColumn<QString>("personalizadoDepois");
+        QTest::addColumn<int>("brasao");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("the same") << 1 << 2 << QString() << 1 << 2;
+        QTest::newRow("another installation type") << 1 << 2 << QString() << 0 << 9;
+        QTest::newRow("another crest count") << 0 << 2 << QString() << 1 << 2;
+        QTest::newRow("a personalised wallpaper chosen meanwhile") << 1 << 2 << "TREINAMENTO" << 1 << 2;
+    }
+    void pictureReadAheadIsTheOneAsked()
+    {
+        QFETCH(int, brasaoAntes);
+        QFETCH(int, tipoAntes);
+        QFETCH(QString, personalizadoDepois);
+        QFETCH(int, brasao);
+        QFETCH(int, tipo);
+        const QSize monitor = tamanhoMonitor();
+        TFundosEmbutidos::GetWallpaper(1, 1, 0, 0); // nothing kept from earlier cases
+        TFundosEmbutidos::PreparaWallpaper(monitor.width(), monitor.height(), brasaoAntes, tipoAntes);
+        wpWallpaperPersonalizado = personalizadoDepois;
+        const TResourceBundle dll(programa() + QStringLiteral("/dll/wallpaper.rcc"));
+        const QImage esperado = TFundosEmbutidos::GetWallpaper(dll, TKelmoClock::today().year(), monitor,
+                                                               monitor.width(), monitor.height(), brasao, tipo);
+        QVERIFY(!esperado.isNull());
+        QCOMPARE(TFundosEmbutidos::GetWallpaper(monitor.width(), monitor.height(), brasao, tipo), esperado);
+    }
+
     void unchangedPicturesArePlacedOnce()
     {
         TfrKelmo janela;

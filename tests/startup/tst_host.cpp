@@ -45,6 +45,13 @@ private slots:
         QVERIFY(mostrado < out.indexOf(QStringLiteral("Splash destruído")));
         // The splash picture came from the bundle and was kept beside the program.
         QVERIFY(QFile::exists(pf.file(QStringLiteral("splash.bmp"))));
+        // The window's creation takes the splash's answers: each of the splash's reads reached the
+        // server once.
+        const QString pedidos = s.app.log();
+        for (const char *metodo : {"GetTipoPersonalizacao", "GetBrasaoPersonalizacao", "IsNovoVisual",
+                                   "GetCodigoPersonalizacao"})
+            QVERIFY2(pedidos.count(QStringLiteral("TZYRMetodos.%1 ").arg(QLatin1String(metodo))) == 1,
+                     qPrintable(pedidos));
 
         // The lock is free while the user logs in.
         QLockFile lock(pf.runtime() + QStringLiteral("/kelmo.lock"));

@@ -154,19 +154,12 @@ void TFundoKelmo::globalSetBackgroundImage(bool prDaWeb)
     }
 }
 
-bool TFundoKelmo::ImagemIgual(const QImage &prImagem, QByteArray &prUltima)
+bool TFundoKelmo::ImagemIgual(const QImage &prImagem, QImage &prUltima)
 {
-    // The picture's raw pixels stand for its serialized bytes: the same comparison, without
-    // encoding a full-screen picture at every activation.
-    const QImage &img = prImagem;
-    QByteArray nova;
-    nova.reserve(qsizetype(sizeof(qint32) * 3 + qMax<qsizetype>(0, img.sizeInBytes())));
-    const qint32 cabecalho[3] = {img.width(), img.height(), qint32(img.format())};
-    nova.append(reinterpret_cast<const char *>(cabecalho), sizeof cabecalho);
-    for (int y = 0; y < img.height(); ++y)
-        nova.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.bytesPerLine());
-    const bool igual = !prUltima.isNull() && prUltima == nova;
-    prUltima = nova;
+    // Pixel comparison, not a copy of them: the picture kept is shared with its source, so the
+    // usual case (the built-in wallpaper's cached picture again) costs nothing.
+    const bool igual = !prUltima.isNull() && prUltima == prImagem;
+    prUltima = prImagem;
     return igual;
 }
 

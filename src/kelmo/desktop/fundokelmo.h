@@ -27,8 +27,8 @@ public:
     void CarregaFundo();
     void SetBackGroudImage(bool Resize, bool formShow);
     void globalSetBackgroundImage(bool prDaWeb);
-    // True when the picture's bytes are those placed last; prUltima then holds this picture's.
-    static bool ImagemIgual(const QImage &prImagem, QByteArray &prUltima);
+    // True when the picture's pixels are those placed last; prUltima then holds this picture.
+    static bool ImagemIgual(const QImage &prImagem, QImage &prUltima);
     // The advertisement switch applies: the maker's installation and web permission 29.
     static bool desativaPropagandas();
     void trataPopupWallpaperPersonalizado();
@@ -76,8 +76,8 @@ private:
     QImage m_fundo;
     QImage m_banner; // the server picture placed last
     QPixmap m_cache; // m_fundo scaled to the area
-    QByteArray wpUltimoFundo;
-    QByteArray wpUltimoFundo2;
+    QImage wpUltimoFundo;
+    QImage wpUltimoFundo2;
     bool m_mostrado = false;
     int m_atribuicoesFundo = 0;
     int m_atribuicoesBanner = 0;

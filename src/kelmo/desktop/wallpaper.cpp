@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <future>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcDesktop, "kelmo.desktop", QtWarningMsg)
@@ -284,12 +285,17 @@ TEscolhaFundo TFundosEmbutidos::Escolhe(const QStringList &nomes, const QString 
 QImage TFundosEmbutidos::GetWallpaper(const TResourceBundle &dll, int ano, QSize monitor, int Width, int Height,
                                     int AQtdBrasao, int ATipoKelmo)
 {
+    return GetWallpaper(dll, prefixo(), ano, monitor, Width, Height, AQtdBrasao, ATipoKelmo);
+}
+
+QImage TFundosEmbutidos::GetWallpaper(const TResourceBundle &dll, const QString &P, int ano, QSize monitor,
+                                    int Width, int Height, int AQtdBrasao, int ATipoKelmo)
+{
     if (!dll.isOpen())
         return {};
     QStringList nomes;
     getWallpaperList(dll, nomes);
     nomes.sort(Qt::CaseInsensitive);
-    const QString P = prefixo();
     TEscolhaFundo e = Escolhe(nomes, P, ano, Width, Height, AQtdBrasao, ATipoKelmo);
     const QString tipo = ano > 2018 ? TResourceBundle::Png : TResourceBundle::Jpg;
     QImage imagem;
@@ -318,32 +324,82 @@ QImage TFundosEmbutidos::GetWallpaper(const TResourceBundle &dll, int ano, QSize
     return imagem.isNull() ? QImage() : imagem.convertToFormat(QImage::Format_RGB32);
 }
 
+namespace {
+// Every activation and resize asks again; the answer changes only with its inputs or the library.
+struct UltimoFundo
+{
+    QStringList chave;
+    std::shared_future<QImage> imagem;
+    bool preparada = false; // read ahead on a worker
+};
+
+UltimoFundo &ultimoFundo()
+{
+    static UltimoFundo ultimo; // main thread only; a pending read is waited for at exit
+    return ultimo;
+}
+
+struct PedidoFundo
+{
+    QString arquivo;
+    QString prefixo;
+    int ano = 0;
+    QSize monitor;
+    QStringList chave;
+};
+
+PedidoFundo pedidoFundo(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
+{
+    PedidoFundo p;
+    p.arquivo = TResourceBundle::wallpaperLibraryFile();
+    const QFileInfo info(p.arquivo);
+    p.prefixo = TFundosEmbutidos::prefixo();
+    p.ano = TKelmoClock::today().year();
+    p.monitor = tamanhoMonitor();
+    p.chave = QStringList{p.arquivo, info.lastModified().toString(Qt::ISODateWithMs), QString::number(info.size()),
+                          p.prefixo, QString::number(p.ano), QString::number(p.monitor.width()),
+                          QString::number(p.monitor.height()), QString::number(Width), QString::number(Height),
+                          QString::number(AQtdBrasao > 0), QString::number(ATipoKelmo)};
+    return p;
+}
+} // namespace
+
+void TFundosEmbutidos::PreparaWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
+{
+    const PedidoFundo p = pedidoFundo(Width, Height, AQtdBrasao, ATipoKelmo);
+    UltimoFundo &ultimo = ultimoFundo();
+    if (p.chave == ultimo.chave)
+        return;
+    ultimo = {p.chave, std::async(std::launch::async, [p, Width, Height, AQtdBrasao, ATipoKelmo] {
+                           const TResourceBundle dll(p.arquivo);
+                           return GetWallpaper(dll, p.prefixo, p.ano, p.monitor, Width, Height, AQtdBrasao,
+                                               ATipoKelmo);
+                       }).share(),
+              true};
+}
+
+void TFundosEmbutidos::AguardaWallpaper()
+{
+    if (ultimoFundo().imagem.valid())
+        ultimoFundo().imagem.wait();
+}
+
 QImage TFundosEmbutidos::GetWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo)
 {
-    // Every activation and resize asks again; the answer changes only with its inputs or the library.
-    struct Ultima
-    {
-        QStringList chave;
-        QImage imagem;
-    };
-    static Ultima ultima;
-    const QString arquivo = TResourceBundle::wallpaperLibraryFile();
-    const QFileInfo info(arquivo);
-    const QSize monitor = tamanhoMonitor();
-    const int ano = TKelmoClock::today().year();
-    const QStringList chave{arquivo, info.lastModified().toString(Qt::ISODateWithMs), QString::number(info.size()),
-                            prefixo(), QString::number(ano), QString::number(monitor.width()),
-                            QString::number(monitor.height()), QString::number(Width), QString::number(Height),
-                            QString::number(AQtdBrasao > 0), QString::number(ATipoKelmo)};
-    if (chave == ultima.chave)
-        return ultima.imagem;
-    TResourceBundle dll(arquivo);
+    const PedidoFundo p = pedidoFundo(Width, Height, AQtdBrasao, ATipoKelmo);
+    UltimoFundo &ultimo = ultimoFundo();
+    // A read ahead that came back empty is made again here, where a missing library is reported.
+    if (p.chave == ultimo.chave && !(ultimo.preparada && ultimo.imagem.get().isNull()))
+        return ultimo.imagem.get();
+    TResourceBundle dll(p.arquivo);
     if (!dll.isOpen()) {
         qCWarning(lcDesktop).noquote() << "Biblioteca de fundos indisponível:" << dll.errorString();
         return {};
     }
-    ultima = {chave, GetWallpaper(dll, ano, monitor, Width, Height, AQtdBrasao, ATipoKelmo)};
-    return ultima.imagem;
+    std::promise<QImage> lida;
+    lida.set_value(GetWallpaper(dll, p.prefixo, p.ano, p.monitor, Width, Height, AQtdBrasao, ATipoKelmo));
+    ultimo = {p.chave, lida.get_future().share()};
+    return ultimo.imagem.get();
 }
 
 QString arquivoWallpaperPersonalizado()

@@ -63,6 +63,15 @@ public:
     // The same, with the library, the year and the monitor given.
     static QImage GetWallpaper(const TResourceBundle &dll, int ano, QSize monitor, int Width, int Height,
                                int AQtdBrasao, int ATipoKelmo);
+    // The same with the name prefix given: touches no process-wide value, so any thread may call it.
+    static QImage GetWallpaper(const TResourceBundle &dll, const QString &prefixo, int ano, QSize monitor,
+                               int Width, int Height, int AQtdBrasao, int ATipoKelmo);
+    // Starts reading the picture GetWallpaper(Width, Height, ...) would give on a worker thread;
+    // GetWallpaper then waits for it when asked the same with the same library, year, monitor and
+    // prefix, and reads anew otherwise.
+    static void PreparaWallpaper(int Width, int Height, int AQtdBrasao, int ATipoKelmo);
+    // Waits for a read started by PreparaWallpaper, if any.
+    static void AguardaWallpaper();
     // Name prefix: IFUNDO + the chosen wallpaper, else NOVOVISUAL or KELMO.
     static QString prefixo();
     // The walk from the year down to 2014 over the sorted names.

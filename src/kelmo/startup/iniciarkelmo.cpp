@@ -5,6 +5,7 @@
 #include "faults/rastreioexcecoes.h"
 #include "faults/sinaisfatais.h"
 #include "faults/tratadorglobal.h"
+#include "conexaobanco.h"
 #include "controlenomesistema.h"
 #include "handles.h"
 #include "initpacotes.h"
@@ -18,6 +19,7 @@
 #include "tsplashmodulos.h"
 
 #include <QApplication>
+#include <future>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
@@ -63,12 +65,30 @@ void AtualizaImagemSplash()
     // Without a configuration there is no server to ask yet: the first start must reach the
     // configuration dialog, so the splash is composed from the local pictures alone.
     if (existeConfiguracao()) {
-        cliente.emplace(TdmZYRConnection::instance().GetConexao());
-        dados.tipo = cliente->GetTipoPersonalizacao();
-        dados.brasao = cliente->GetBrasaoPersonalizacao();
-        dados.novoVisual = cliente->IsNovoVisual();
+        TSQLConnectionZYR *conexao = TdmZYRConnection::instance().GetConexao();
+        cliente.emplace(conexao);
+        // Four independent reads and the server closes every connection after one reply: they
+        // go out together, one connection each, and are taken in their order, so the first
+        // that failed is the one reported.
+        const auto pede = [conexao](auto metodo) {
+            return std::async(std::launch::async, [conexao, metodo] {
+                TZYRMetodosClient c(conexao);
+                return (c.*metodo)();
+            });
+        };
+        auto tipo = pede(&TZYRMetodosClient::GetTipoPersonalizacao);
+        auto brasao = pede(&TZYRMetodosClient::GetBrasaoPersonalizacao);
+        auto novoVisual = pede(&TZYRMetodosClient::IsNovoVisual);
+        auto codigo = pede(&TZYRMetodosClient::GetCodigoPersonalizacao);
+        dados.tipo = tipo.get();
+        dados.brasao = brasao.get();
+        TfrKelmo::setPersonalizacaoDoInicio(dados.tipo, dados.brasao);
+        // The desktop's built-in background depends on these two only: it is read meanwhile.
+        const QSize monitor = tamanhoMonitor();
+        TFundosEmbutidos::PreparaWallpaper(monitor.width(), monitor.height(), dados.brasao, dados.tipo);
+        dados.novoVisual = novoVisual.get();
         bool ok = false;
-        dados.codigo = cliente->GetCodigoPersonalizacao().trimmed().toInt(&ok);
+        dados.codigo = codigo.get().trimmed().toInt(&ok);
         if (!ok)
             dados.codigo = 0;
     }
@@ -90,6 +110,7 @@ int IniciarSistema()
         TInitPacotes init;
         init.LoadPackages(g_splash, BarraSplash());
     }
+    TConexaoBanco::aguardaSegundoPlano();
     // After the first attach: the engine's own SIGTERM handler is in place by now.
     new TSinalTermino(frKelmo);
     TSinaisFatais::Instala();
@@ -121,29 +142,39 @@ extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
     TSinaisFatais::Instala();
     g_splash = splash;
     g_mutex = mutex;
-    if (QProgressBar *gauge = BarraSplash())
-        QObject::connect(gauge, &QProgressBar::valueChanged, gauge,
-                         [](int v) { qCInfo(lcStartup) << "Progresso" << v; });
-    AtualizaImagemSplash();
-    g_splash->show();
-    g_splash->repaint();
-    TControleNomeSistema::loadResStr();
-    ProgressoSplash(75);
+    // The office database attaches while the splash asks the server and the window is built.
+    if (existeConfiguracao())
+        TConexaoBanco::abreEmSegundoPlano();
+    try {
+        if (QProgressBar *gauge = BarraSplash())
+            QObject::connect(gauge, &QProgressBar::valueChanged, gauge,
+                             [](int v) { qCInfo(lcStartup) << "Progresso" << v; });
+        AtualizaImagemSplash();
+        g_splash->show();
+        g_splash->repaint();
+        TControleNomeSistema::loadResStr();
+        ProgressoSplash(75);
 
-    new TfrKelmo; // frKelmo; lives until the process ends
-    TfrMensagemTimerMultiplasBases::Registra(frKelmo);
-    ProgressoSplash(80);
+        new TfrKelmo; // frKelmo; lives until the process ends
+        TfrMensagemTimerMultiplasBases::Registra(frKelmo);
+        ProgressoSplash(80);
 
-    if (!existeConfiguracao()) {
-        g_splash->hide();
-        TfrServerConficuration dlg(frKelmo);
-        if (dlg.exec() == QDialog::Rejected) {
-            qCInfo(lcStartup) << "Configuração do servidor cancelada";
-            QCoreApplication::quit();
-            return 0;
+        if (!existeConfiguracao()) {
+            g_splash->hide();
+            TfrServerConficuration dlg(frKelmo);
+            if (dlg.exec() == QDialog::Rejected) {
+                qCInfo(lcStartup) << "Configuração do servidor cancelada";
+                QCoreApplication::quit();
+                return 0;
+            }
         }
+        return IniciarSistema();
+    } catch (...) {
+        // Not while the engine attaches or a picture is read: the host ends the process on return.
+        TConexaoBanco::aguardaSegundoPlano();
+        TFundosEmbutidos::AguardaWallpaper();
+        throw;
     }
-    return IniciarSistema();
 }
 
 extern "C" int EnviaZYRAPPCLOSE()

@@ -40,6 +40,9 @@
 #include "zyrexports.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,6 +74,8 @@ bool FTransacoesAutomaticasLigadoMsg = false;
 extern QString wpWallpaperPersonalizado;
 
 namespace {
+std::optional<std::pair<int, int>> g_personalizacaoDoInicio; // type, crest count
+
 const QString kDataErrada = QStringLiteral("Suas configurações de data e/ou hora no Windows estão incorretas. "
                                            "Altere e entre novamente no sistema.");
 
@@ -216,9 +221,14 @@ void TfrKelmo::FormCreateProtegido()
 
     // Before the first start the configuration dialog comes later; there is no server to ask yet.
     if (existeConfiguracao()) {
-        TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
-        wpKelmoTipo = cliente.GetTipoPersonalizacao();
-        wpKelmoBrasao = cliente.GetBrasaoPersonalizacao();
+        if (g_personalizacaoDoInicio) {
+            std::tie(wpKelmoTipo, wpKelmoBrasao) = *g_personalizacaoDoInicio;
+        } else {
+            TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
+            wpKelmoTipo = cliente.GetTipoPersonalizacao();
+            wpKelmoBrasao = cliente.GetBrasaoPersonalizacao();
+        }
+        g_personalizacaoDoInicio.reset();
     }
 
     FMenu = menuBar();
@@ -231,6 +241,11 @@ void TfrKelmo::FormCreateProtegido()
         encerraNaCriacao(6, kDataErrada);
 
     setDataSistema();
+}
+
+void TfrKelmo::setPersonalizacaoDoInicio(int tipo, int brasao)
+{
+    g_personalizacaoDoInicio = std::make_pair(tipo, brasao);
 }
 
 void TfrKelmo::encerraNaCriacao(int codigo, const QString &mensagem)

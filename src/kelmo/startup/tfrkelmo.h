@@ -154,6 +154,9 @@ public:
     static QString comSufixoBaseSecundaria(const QString &caption);
     // The short date format the process prints dates with.
     static QString FormatoDataCurta();
+    // The installation type and crest count the splash has just asked the server for: the
+    // window's creation takes them instead of asking again (once; later windows ask).
+    static void setPersonalizacaoDoInicio(int tipo, int brasao);
 
     // The customer's personalised wallpaper: "wallpaper_personalizado.txt" upper-cased and trimmed.
     static QString getWallpaperPersonalizado();

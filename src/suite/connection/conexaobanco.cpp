@@ -12,7 +12,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QThreadStorage>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 std::mutex g_mutex;
@@ -118,20 +122,28 @@ void TConexaoBanco::prepareEmbeddedEngine()
         qputenv("FIREBIRD", QFile::encodeName(root));
 }
 
-TConexaoFirebird &TConexaoBanco::database()
+namespace {
+// What an attach needs, worked out on the thread that asks: it may point FIREBIRD at a root.
+struct Alvo
 {
-    if (g_threadConnection.hasLocalData()) {
-        if (g_threadConnection.localData()->conexao->valida())
-            return *g_threadConnection.localData()->conexao;
-        closeThreadConnection();
-    }
-
-    const TServerConfiguration cfg = configuracao();
-    prepareEmbeddedEngine();
     TConexaoFirebird::Parametros p;
+    QString onde; // the database as messages name it
+
+    bool operator==(const Alvo &o) const
+    {
+        return p.banco == o.p.banco && p.usuario == o.p.usuario && p.senha == o.p.senha &&
+               p.tempoLimiteSegundos == o.p.tempoLimiteSegundos;
+    }
+};
+
+Alvo preparaAlvo()
+{
+    const TServerConfiguration cfg = TConexaoBanco::configuracao();
+    TConexaoBanco::prepareEmbeddedEngine();
+    Alvo a;
     if (!cfg.isEmbedded()) {
-        p.tempoLimiteSegundos = connectTimeoutSeconds();
-        useRootWithConnectTimeout(p.tempoLimiteSegundos);
+        a.p.tempoLimiteSegundos = connectTimeoutSeconds();
+        useRootWithConnectTimeout(a.p.tempoLimiteSegundos);
     }
     const QString path = cfg.databasePath();
     if (cfg.isEmbedded() && !QFileInfo::exists(path))
@@ -141,18 +153,108 @@ TConexaoFirebird &TConexaoBanco::database()
     if (!cfg.isEmbedded()) {
         target = cfg.host.trimmed() + (cfg.port > 0 ? QStringLiteral("/%1").arg(cfg.port) : QString()) +
                  QLatin1Char(':') + path;
-        p.senha = databasePassword().toUtf8();
+        a.p.senha = databasePassword().toUtf8();
     }
-    p.banco = target.toUtf8();
-    p.usuario = cfg.user.toUtf8();
-    std::shared_ptr<TConexaoFirebird> conexao;
+    a.p.banco = target.toUtf8();
+    a.p.usuario = cfg.user.toUtf8();
+    a.onde = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
+    return a;
+}
+
+// Touches nothing but the engine: safe on any thread.
+std::shared_ptr<TConexaoFirebird> abreAlvo(const Alvo &a)
+{
     try {
-        conexao = TConexaoFirebird::abre(p);
+        return TConexaoFirebird::abre(a.p);
     } catch (const EDatabaseError &e) {
-        const QString where = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
         throw EDatabaseError(
-            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(where, e.Message()));
+            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(a.onde, e.Message()));
     }
+}
+
+// The attach started by abreEmSegundoPlano(). The embedded engine drops its shared state with
+// the last attachment, so this one is handed over, never closed before the taker has its own.
+struct SegundoPlano
+{
+    Alvo alvo;
+    std::thread::id dono;
+    std::shared_future<std::shared_ptr<TConexaoFirebird>> resultado;
+};
+std::mutex g_segundoPlanoMutex;
+std::optional<SegundoPlano> g_segundoPlano;
+
+std::optional<SegundoPlano> retiraSegundoPlano()
+{
+    std::lock_guard lock(g_segundoPlanoMutex);
+    if (!g_segundoPlano || g_segundoPlano->dono != std::this_thread::get_id())
+        return std::nullopt;
+    std::optional<SegundoPlano> s = std::move(g_segundoPlano);
+    g_segundoPlano.reset();
+    return s;
+}
+} // namespace
+
+void TConexaoBanco::abreEmSegundoPlano()
+{
+    if (g_threadConnection.hasLocalData())
+        return;
+    Alvo alvo;
+    try {
+        alvo = preparaAlvo();
+    } catch (const Exception &) {
+        return; // database() says it, at the moment it always did
+    }
+    std::lock_guard lock(g_segundoPlanoMutex);
+    if (g_segundoPlano)
+        return;
+    std::packaged_task<std::shared_ptr<TConexaoFirebird>()> tarefa([alvo] { return abreAlvo(alvo); });
+    auto resultado = tarefa.get_future().share();
+    try {
+        // Detached: the process may end by _Exit while it attaches; the future keeps the result.
+        std::thread(std::move(tarefa)).detach();
+    } catch (const std::system_error &) {
+        return; // no thread to spare: database() attaches as it always did
+    }
+    g_segundoPlano = SegundoPlano{alvo, std::this_thread::get_id(), std::move(resultado)};
+}
+
+void TConexaoBanco::aguardaSegundoPlano()
+{
+    std::shared_future<std::shared_ptr<TConexaoFirebird>> resultado;
+    {
+        std::lock_guard lock(g_segundoPlanoMutex);
+        if (!g_segundoPlano)
+            return;
+        resultado = g_segundoPlano->resultado;
+    }
+    resultado.wait();
+}
+
+TConexaoFirebird &TConexaoBanco::database()
+{
+    if (g_threadConnection.hasLocalData()) {
+        if (g_threadConnection.localData()->conexao->valida())
+            return *g_threadConnection.localData()->conexao;
+        closeThreadConnection();
+    }
+
+    const Alvo alvo = preparaAlvo();
+    std::shared_ptr<TConexaoFirebird> conexao;
+    // Kept open until this thread's own attachment exists, when it was meant for another target.
+    std::shared_ptr<TConexaoFirebird> anterior;
+    if (std::optional<SegundoPlano> s = retiraSegundoPlano()) {
+        if (s->alvo == alvo) {
+            conexao = s->resultado.get(); // raises what the worker met
+        } else {
+            try {
+                anterior = s->resultado.get();
+            } catch (...) {
+                // meant for a configuration no longer in use: its failure is no one's
+            }
+        }
+    }
+    if (!conexao)
+        conexao = abreAlvo(alvo);
     auto *tc = new ThreadConnection;
     tc->conexao = std::move(conexao);
     g_threadConnection.setLocalData(tc);

@@ -19,6 +19,16 @@ public:
     static TConexaoFirebird &database();
     static void closeThreadConnection();
 
+    // Starts the first attach of this thread on a worker, so that it overlaps whatever the caller
+    // does next; this thread's next database() takes that attachment over, or raises the error
+    // the worker met (the same one an attach of its own would give). The environment set-up for
+    // the engine is done here, on the calling thread. Nothing starts when the configuration or
+    // the database file is missing: database() reports that as before.
+    static void abreEmSegundoPlano();
+    // Waits until the worker of abreEmSegundoPlano() is done (no-op when none runs); its
+    // attachment stays for database().
+    static void aguardaSegundoPlano();
+
     // Points the embedded engine at the program folder's "firebird" root (shared-file mode)
     // unless FIREBIRD is already set. Must run before the first connection of the process.
     static void prepareEmbeddedEngine();
