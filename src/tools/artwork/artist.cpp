@@ -54,12 +54,12 @@ void drawShadow(QPainter &p, const QRectF &card, qreal radius, int spread, int a
 }
 } // namespace
 
-QImage Artist::glyph(const QString &spec, int designSize, int px, const QColor &colour)
+QImage Artist::glyph(const QString &desenho, int designSize, int px, const QColor &colour)
 {
-    if (spec.startsWith(QLatin1String("mark:")))
-        return mark(spec.mid(5), px, colour);
-    if (spec.startsWith(QLatin1String("text:"))) {
-        const QString text = spec.mid(5);
+    if (desenho.startsWith(QLatin1String("mark:")))
+        return mark(desenho.mid(5), px, colour);
+    if (desenho.startsWith(QLatin1String("text:"))) {
+        const QString text = desenho.mid(5);
         QImage image = blank(QSize(px, px));
         QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -73,9 +73,9 @@ QImage Artist::glyph(const QString &spec, int designSize, int px, const QColor &
         p.fillPath(path, colour);
         return image;
     }
-    QImage image = m_icons.glyph(spec, designSize, px, colour, m_scale);
+    QImage image = m_icons.glyph(desenho, designSize, px, colour, m_scale);
     if (image.isNull())
-        m_problems << QStringLiteral("glyph %1 missing or unreadable in the icon theme").arg(spec);
+        m_problems << QStringLiteral("glyph %1 missing or unreadable in the icon theme").arg(desenho);
     return image;
 }
 
@@ -144,16 +144,16 @@ QImage Artist::mark(const QString &name, int px, const QColor &colour)
     return image;
 }
 
-QImage Artist::toolbar(const QString &spec, const QColor &colour)
+QImage Artist::toolbar(const QString &desenho, const QColor &colour)
 {
     QImage image = blank(QSize(24, 24));
-    const QImage g = glyph(spec, 22, 22, colour);
+    const QImage g = glyph(desenho, 22, 22, colour);
     QPainter p(&image);
     drawCentred(p, g, QRectF(0, 0, 24, 24));
     return image;
 }
 
-QImage Artist::badge(const QString &spec, const QColor &colour, int size)
+QImage Artist::badge(const QString &desenho, const QColor &colour, int size)
 {
     QImage image = blank(QSize(size, size));
     QPainter p(&image);
@@ -175,14 +175,14 @@ QImage Artist::badge(const QString &spec, const QColor &colour, int size)
     // Small badges keep the theme's 16 px drawing unscaled, so it stays sharp; letters carry
     // no margin of their own and get one here.
     int px = size >= 48 ? qRound(size * 0.56) : 16;
-    if (spec.startsWith(QLatin1String("text:")))
+    if (desenho.startsWith(QLatin1String("text:")))
         px = qRound(box.width() * (size <= 16 ? 0.8 : 0.62));
-    const QImage g = glyph(spec, design, px, Qt::white);
+    const QImage g = glyph(desenho, design, px, Qt::white);
     drawCentred(p, g, box);
     return image;
 }
 
-QImage Artist::tile(const QString &spec, const QColor &colour, const QString &caption, int size, bool hot)
+QImage Artist::tile(const QString &desenho, const QColor &colour, const QString &caption, int size, bool hot)
 {
     QImage image = blank(QSize(size, size));
     QPainter p(&image);
@@ -225,7 +225,7 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     }
 
     const QRectF glyphBox(card.left(), card.top() + 10 * k, card.width(), card.height() * 0.54);
-    const QImage g = glyph(spec, 32, qRound(58 * k), Qt::white);
+    const QImage g = glyph(desenho, 32, qRound(58 * k), Qt::white);
     drawCentred(p, g, glyphBox);
 
     QFont font = artworkFont(10.5 * k, QFont::Bold);
@@ -247,13 +247,13 @@ QImage Artist::tile(const QString &spec, const QColor &colour, const QString &ca
     return image;
 }
 
-QImage Artist::onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
+QImage Artist::onSolid(const QString &desenho, QSize size, int glyphPx, const QColor &background,
                        const QColor &colour)
 {
     QImage image = blank(size);
     image.fill(background);
     QPainter p(&image);
-    const QImage g = glyph(spec, glyphPx <= 18 ? 16 : 22, glyphPx, colour);
+    const QImage g = glyph(desenho, glyphPx <= 18 ? 16 : 22, glyphPx, colour);
     drawCentred(p, g, QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
 }

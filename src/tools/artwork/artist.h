@@ -46,18 +46,18 @@ public:
     void setScale(int scale) { m_scale = scale; }
     int scale() const { return m_scale; }
 
-    // spec: an icon name of the theme, "mark:<name>" for a drawn mark, "text:<letters>".
-    QImage glyph(const QString &spec, int designSize, int px, const QColor &colour);
+    // desenho: an icon name of the theme, "mark:<name>" for a drawn mark, "text:<letters>".
+    QImage glyph(const QString &desenho, int designSize, int px, const QColor &colour);
 
     // Toolbar picture of 24 px: a glyph on a transparent background.
-    QImage toolbar(const QString &spec, const QColor &colour);
+    QImage toolbar(const QString &desenho, const QColor &colour);
     // A glyph in white on a rounded square of colour, transparent corners.
-    QImage badge(const QString &spec, const QColor &colour, int size);
+    QImage badge(const QString &desenho, const QColor &colour, int size);
     // Selector tile: a card in colour with a large glyph and the caption.
-    QImage tile(const QString &spec, const QColor &colour, const QString &caption, int size, bool hot);
+    QImage tile(const QString &desenho, const QColor &colour, const QString &caption, int size, bool hot);
     // A glyph on a solid background of the whole picture (the search popup takes its panel
     // colour from such a picture).
-    QImage onSolid(const QString &spec, QSize size, int glyphPx, const QColor &background,
+    QImage onSolid(const QString &desenho, QSize size, int glyphPx, const QColor &background,
                    const QColor &colour);
     QImage closeHot(int size);
     QImage placeholder(int size);
