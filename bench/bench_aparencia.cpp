@@ -148,6 +148,9 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     TDialogService::setScripted(true);
     TProgramFolder::setPath(QStringLiteral(KELMO_DIST_DIR));
+    // This build's database templates unless the caller names others.
+    if (qEnvironmentVariableIsEmpty("KELMO_DB_TEMPLATES"))
+        qputenv("KELMO_DB_TEMPLATES", KELMO_DB_TEMPLATES);
     TestDatabase db;
     if (!db.isValid() || !FKelmoResource().isOpen()) {
         std::fprintf(stderr, "database or picture bundle not available\n");
