@@ -218,6 +218,31 @@ int main(int argc, char **argv)
         tempoArvore.push_back(relogio.nsecsElapsed() / 1e6);
         cpuArvore.push_back(cpuMs() - cpu);
     }
+    // What a switch leaves for later: a top-level menu and one of its sub-menus opened by the person
+    // right after a switch (their entries are brought up to date as they open), and every sub-menu
+    // brought up to date, as if the person opened them all.
+    std::vector<double> tempoAbertura, tempoTudo;
+    for (int i = 0; i < trocas; ++i) {
+        itens[i % 2]->trigger();
+        QCoreApplication::processEvents();
+        QMenuBar *barra = janela.findChild<QMenuBar *>(i % 2 ? QStringLiteral("mmOrcamento") : QStringLiteral("mmLaluR"));
+        QMenu *topo = barra && !barra->actions().isEmpty() ? barra->actions().constFirst()->menu() : nullptr;
+        if (!topo)
+            break;
+        relogio.start();
+        emit topo->aboutToShow();
+        if (QMenu *grupo = topo->actions().constFirst()->menu())
+            emit grupo->aboutToShow();
+        tempoAbertura.push_back(relogio.nsecsElapsed() / 1e6);
+        relogio.start();
+        TMenuGroup::PoeEmDiaTudo(barra);
+        tempoTudo.push_back(relogio.nsecsElapsed() / 1e6);
+    }
+    if (!tempoAbertura.empty()) {
+        benchlinha::imprime("troca_modulo_abre_submenus", tempoAbertura, -1, "-", "ms");
+        benchlinha::imprime("troca_modulo_todos_submenus", tempoTudo, -1, "-", "ms");
+    }
+
     // Where a switch spends its time: the menu assembly alone, the customer notice's query, and
     // one bare query of the office database.
     std::vector<double> tempoMontar, tempoAviso, tempoConsulta;

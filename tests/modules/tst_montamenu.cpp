@@ -139,6 +139,7 @@ private slots:
     void usuarioDoBanco();
     void privilegiosDoBancoAcompanhamMudancas();
     void entradasComoAPessoaAsAlcanca();
+    void subMenusComoAPessoaOsAbre();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
 
@@ -681,6 +682,65 @@ void TstMontaMenu::entradasComoAPessoaAsAlcanca()
     QTest::mouseClick(aberto, Qt::LeftButton, {}, aberto->actionGeometry(calculo).center());
     QTRY_COMPARE(clicados.size(), 2);
     QCOMPARE(clicados.last().first().toString(), QStringLiteral("unCalculo_"));
+}
+
+void TstMontaMenu::subMenusComoAPessoaOsAbre()
+{
+    // Deep sub-menus are reached by the person: what shows when each opens is what the rules
+    // give, exclusive tags after privileges, and an item whose only entry is hidden is hidden.
+    TMenuGroup::setFonteUsuario(
+        {[] { return QStringList{"FECHA_", "INTERNOA_", "EQUIPE_", "EQUIPE2_"}; }, [] { return false; }});
+    WP_PERSONALIZACAO_CODIGO = 1234;
+    WP_CODIGOUSUARIOINTRANET = 0;
+    QMainWindow janela;
+    janela.setObjectName(QStringLiteral("frKelmo"));
+    janela.setCentralWidget(new QWidget);
+    QMenuBar origem;
+    QMenu *cadastros = submenu(&origem, QStringLiteral("unCadastros"), QStringLiteral("Cadastros"));
+    QMenu *grupo1 = submenu(cadastros, QStringLiteral("mmGrupo"), QStringLiteral("grupo  de   telas"));
+    QMenu *sub = submenu(grupo1, QStringLiteral("mmSub"), QStringLiteral("sub"));
+    QAction *fecha = item(sub, QStringLiteral("unFecha_"), QStringLiteral(" fecha  o mês "));
+    QAction *reabre = item(sub, QStringLiteral("unReabre_"), QStringLiteral("Reabre"));
+    QAction *equipe = item(sub, QStringLiteral("unEquipe_"), QStringLiteral("Equipe"), 799);
+    QAction *interno = item(sub, QStringLiteral("unInterno_"), QStringLiteral("Interno"), -1);
+    QMenu *soInterno = submenu(cadastros, QStringLiteral("mmSoInterno"), QStringLiteral("Só interno"));
+    item(soInterno, QStringLiteral("unInternoA_"), QStringLiteral("Interno A"), -1);
+    QMenu *soEquipe = submenu(cadastros, QStringLiteral("mmSoEquipe"), QStringLiteral("Só equipe"));
+    item(soEquipe, QStringLiteral("unEquipe2_"), QStringLiteral("Equipe 2"), 784);
+
+    auto *alvo = new QMenuBar;
+    janela.setMenuBar(alvo);
+    TMenuGroup grupo(&janela);
+    QSignalSpy clicados(&grupo, &TMenuGroup::menuClicado);
+    grupo.MontaMenu(&origem, alvo);
+    TMenuGroup::VerificaMenusExclusivosZYR(alvo); // as the switch does after the copy
+    janela.resize(500, 300);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, alvo->actionGeometry(cadastros->menuAction()).center());
+    QTRY_VERIFY(cadastros->isVisible());
+    QCOMPARE(grupo1->menuAction()->text(), QStringLiteral("Grupo de telas"));
+    QVERIFY(grupo1->menuAction()->isEnabled()); // by the privileged entry two levels down
+    // Its only entry is the maker's, hidden here: the item then counts as an entry of its own.
+    QVERIFY(soInterno->menuAction()->isVisible());
+    QVERIFY(!soInterno->menuAction()->isEnabled());
+    QVERIFY(!soEquipe->menuAction()->isVisible());
+
+    QTest::mouseClick(cadastros, Qt::LeftButton, {}, cadastros->actionGeometry(grupo1->menuAction()).center());
+    QTRY_VERIFY(grupo1->isVisible());
+    QTest::mouseClick(grupo1, Qt::LeftButton, {}, grupo1->actionGeometry(sub->menuAction()).center());
+    QTRY_VERIFY(sub->isVisible());
+    QCOMPARE(fecha->text(), QStringLiteral("Fecha o mês"));
+    QVERIFY(fecha->isEnabled());
+    QVERIFY(!reabre->isEnabled());
+    QVERIFY(!equipe->isEnabled()); // privileged, but the staff's
+    QVERIFY(!interno->isVisible());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(reabre).center());
+    QCOMPARE(clicados.size(), 0);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(fecha).center());
+    QTRY_COMPARE(clicados.size(), 1);
+    QCOMPARE(clicados.first().first().toString(), QStringLiteral("unFecha_"));
 }
 
 void TstMontaMenu::atualizaMenuReaplicaPrivilegios()

@@ -11,6 +11,7 @@
 #include "kelmoclock.h"
 #include "modules/menusistemas.h"
 #include "modules/classeskelmo.h"
+#include "modules/itensmenu.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
 #include "programfolder.h"
@@ -392,6 +393,48 @@ private slots:
         QVERIFY(!j.mdi->subWindowList().last()->isMaximized());
     }
 
+    void covidReportCopyRunsItsSourceOnce()
+    {
+        // The payroll's copies of the COVID reports, reached as a person does after a switch:
+        // a click runs the entry it was copied from, and only that.
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.resize(900, 600);
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j.janela));
+        j.menuSistemas->item(QStringLiteral("kelmo_folha"))->trigger();
+        QMenuBar *barra = j.janela.menuBar();
+        QAction *processos = ItensMenu::menuTopo(barra, {QStringLiteral("Pr&ocessos")});
+        QVERIFY(processos && processos->menu());
+        const auto abre = [](QWidget *onde, const QRect &area, QMenu *menu) {
+            QTest::mouseClick(onde, Qt::LeftButton, {}, area.center());
+            return QTest::qWaitFor([menu] { return menu->isVisible(); });
+        };
+        QVERIFY(abre(barra, barra->actionGeometry(processos), processos->menu()));
+        QAction *covid = nullptr;
+        for (QAction *a : processos->menu()->actions())
+            if (a->objectName() == QLatin1String("UNCOVID19"))
+                covid = a;
+        QVERIFY(covid && covid->menu());
+        QVERIFY(abre(processos->menu(), processos->menu()->actionGeometry(covid), covid->menu()));
+        QAction *relatorios = covid->menu()->actions().constLast();
+        QCOMPARE(relatorios->text(), QStringLiteral("Relatórios"));
+        QVERIFY(abre(covid->menu(), covid->menu()->actionGeometry(relatorios), relatorios->menu()));
+        QAction *copia = relatorios->menu()->actions().constFirst();
+        QAction *fonte = j.janela.findChild<QAction *>(copia->objectName() + QLatin1Char('_'));
+        QVERIFY(fonte);
+        QVERIFY(copia->isEnabled());
+        QSignalSpy copiaDisparos(copia, &QAction::triggered);
+        QSignalSpy fonteDisparos(fonte, &QAction::triggered);
+        const int telas = j.mdi->subWindowList().size();
+        QTest::mouseClick(relatorios->menu(), Qt::LeftButton, {}, relatorios->menu()->actionGeometry(copia).center());
+        QTRY_COMPARE(fonteDisparos.size(), 1);
+        QCOMPARE(copiaDisparos.size(), 1);
+        QTRY_COMPARE(j.mdi->subWindowList().size(), telas + 1);
+        QTest::qWait(50);
+        QCOMPARE(j.mdi->subWindowList().size(), telas + 1); // one screen, not one per binding
+    }
+
     void holidayScheduleQuestion_data()
     {
         QTest::addColumn<QDate>("hoje");
@@ -550,6 +593,7 @@ private slots:
         QTest::newRow("blanks around are trimmed first") << "  Kelmo FOLHA   " << 250;
         QTest::newRow("already wider than widest + 24") << "Kelmo CENTRAL DE NOTIFICAÇÕES" << 0;
         QTest::newRow("exactly at widest + 24") << "FISCAL" << -1;
+        QTest::newRow("many blanks to add") << "BI" << 900;
     }
     void moduleButtonCaptionIsPaddedSymmetrically()
     {

@@ -19,10 +19,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,6 +33,8 @@ bool g_grupoMaster = false;
 TFonteUsuarioMenu g_fonte;
 // The services library's version of the list last read; empty when that reading did not ask.
 QString g_versaoPrivilegios;
+// The group whose module menu still has sub-menus waiting to be brought up to date.
+QPointer<TMenuGroup> g_grupoDoMenu;
 
 const QLatin1String kUnPushZYR("unPushZYR");
 const QLatin1String kPrefixoGerador("mmGerador_Rel_Aut_");
@@ -223,6 +227,10 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     m_maker = ehPersonalizacaoZYR(m_personalizacao);
     m_ehMakerOuIntranet = m_maker || ehPersonalizacaoZYR(WP_CODIGOUSUARIOINTRANET);
     m_pastaPush = -1;
+    m_menus.clear();
+    g_grupoDoMenu = this;
+    ItensMenu::ganchoPoeEmDia() = [](QMenu *menu) { PoeEmDia(menu); };
+    qApp->installEventFilter(this); // shortcuts of entries in sub-menus not brought up to date yet
     // Looked up once: every copied caption passes through it.
     using Formata = void (*)(const QString *, bool, QString *);
     m_formata = reinterpret_cast<Formata>(
@@ -239,6 +247,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
         }
         const bool unPush = mesmoNome(s->objectName(), kUnPushZYR);
         QAction *n = nullptr;
+        std::optional<bool> habilitado; // setPrivilegio(n), worked out by the copy of its menu
         if (!temFilhos(s)) {
             n = s;
             conectaClique(n);
@@ -265,9 +274,10 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
             n->setText(formata(s->text().trimmed()));
             if (tagDe(s) == -1 && ((!n->isVisible() && n->text() != u"ZYR (interno)") || !m_maker))
                 continue;
+            marcaAbertura(n->menu());
             preparaSubmenu(n);
             alvo->addAction(n);
-            Add(n->menu());
+            habilitado = Add(n->menu(), unPush);
         }
         if ((sistema == tsKorvan && unPush) || sistema == tsUnara) {
             if (!pushInstalado) {
@@ -277,22 +287,91 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
             }
             n->setVisible(*pushInstalado);
         }
-        n->setEnabled(setPrivilegio(n));
+        n->setEnabled(habilitado ? *habilitado : setPrivilegio(n));
     }
     MontaMenuRelatorio(alvo);
 }
 
-void TMenuGroup::Add(QMenu *item)
+// A sub-menu's entries are formatted, bound and enabled when the sub-menu is first reached: opened
+// by the person (its items and the menus right below them, so that what shows is final), reached
+// by code (PoeEmDia), or by a shortcut of one of its entries. The switch then touches only the
+// entries the menu bar shows, whatever the size of the module's menu.
+void TMenuGroup::marcaAbertura(QMenu *menu)
 {
-    for (QAction *c : item->actions()) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        PoeEmDia(menu);
+        for (QAction *c : menu->actions())
+            if (QMenu *sub = c->menu())
+                atualiza(sub);
+    });
+}
+
+TMenuGroup::EstadoMenu *TMenuGroup::estadoDe(const QMenu *menu)
+{
+    const auto it = m_menus.find(menu);
+    if (it == m_menus.end())
+        return nullptr;
+    if (it->menu != menu) { // freed, and another menu took its address
+        m_menus.erase(it);
+        return nullptr;
+    }
+    return &*it;
+}
+
+void TMenuGroup::adia(QAction *item, bool dentroPush)
+{
+    QMenu *menu = item->menu();
+    if (estadoDe(menu))
+        return; // a menu listed twice is copied once
+    m_menus.insert(menu, EstadoMenu{menu, true, dentroPush, false});
+    marcaAbertura(menu);
+}
+
+void TMenuGroup::atualiza(QMenu *menu)
+{
+    EstadoMenu *estado = estadoDe(menu);
+    if (!estado || !estado->pendente)
+        return;
+    estado->pendente = false;
+    const bool dentroPush = estado->dentroPush;
+    const bool exclusivo = estado->exclusivo;
+    Add(menu, dentroPush);
+    if (exclusivo)
+        VerificaExclusivosDe(menu);
+}
+
+// Enables every entry of the menu by the privilege rules; true when one ends enabled. estadoSubmenu
+// gives the state of an entry with entries of its own, or nothing when it counts as a leaf.
+template <typename F> bool TMenuGroup::aplicaPrivilegios(QMenu *menu, bool dentroPush, F &&estadoSubmenu)
+{
+    const bool moduloPush = WP_SISTEMA == tsUnara;
+    bool resultado = false;
+    for (QAction *c : menu->actions()) {
+        if (c->isSeparator())
+            continue;
+        const std::optional<bool> doSubmenu =
+            estadoSubmenu(c, dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
+        bool estado = doSubmenu ? *doSubmenu : FGrupoMaster || privilegioFolha(c, dentroPush || moduloPush);
+        estado = ValidateEnabledMenu(c, estado);
+        c->setEnabled(estado);
+        resultado = resultado || estado;
+    }
+    return resultado;
+}
+
+std::optional<bool> TMenuGroup::Add(QMenu *menu, bool dentroPush)
+{
+    m_menus.insert(menu, EstadoMenu{menu, false, dentroPush, false});
+    const QList<QAction *> itens = menu->actions();
+    for (QAction *c : itens) {
         if (c->isSeparator())
             continue;
         c->setText(formata(c->text().trimmed()));
         if (temFilhos(c)) {
+            adia(c, dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
             preparaSubmenu(c);
             if (c->isVisible() && tagDe(c) == -1)
                 c->setVisible(m_maker);
-            Add(c->menu());
             continue;
         }
         conectaClique(c);
@@ -304,6 +383,130 @@ void TMenuGroup::Add(QMenu *item)
         else if (mesmoNome(nome, QLatin1String("unLiberarInativacaoEmpresas___pro")))
             c->setVisible(m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24));
     }
+    // The privileges, as setPrivilegio applies them once the whole tree is copied: an entry whose
+    // sub-menu waits is enabled by what its entries will be, worked out without touching them.
+    return aplicaPrivilegios(menu, dentroPush, [this](QAction *c, bool pushAqui) -> std::optional<bool> {
+        const EstadoMenu *sub = c->menu() ? estadoDe(c->menu()) : nullptr;
+        if (!sub || !sub->pendente)
+            return temFilhos(c) ? std::optional(setPrivilegio(c, pushAqui)) : std::nullopt;
+        return temFilhosPrevisto(c) ? std::optional(estadoPrevisto(c->menu(), pushAqui)) : std::nullopt;
+    });
+}
+
+bool TMenuGroup::visivelPrevisto(const QAction *c) const
+{
+    bool visivel = c->isVisible();
+    if (visivel && tagDe(c) == -1)
+        visivel = m_maker;
+    if (!temFilhos(c)) {
+        const QString nome = c->objectName();
+        if (mesmoNome(nome, QLatin1String("unLogExecucao___pro")))
+            visivel = m_ehMakerOuIntranet && WP_PODE_VER_LOG_EXECUCAO;
+        else if (mesmoNome(nome, QLatin1String("unLiberarInativacaoEmpresas___pro")))
+            visivel = m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24);
+    }
+    return visivel;
+}
+
+bool TMenuGroup::temFilhosPrevisto(const QAction *item) const
+{
+    // Copied only when it had a visible entry; then it keeps one if the copy leaves one visible.
+    if (!temFilhos(item))
+        return false;
+    const QList<QAction *> itens = item->menu()->actions();
+    return std::any_of(itens.begin(), itens.end(),
+                       [this](const QAction *c) { return !c->isSeparator() && visivelPrevisto(c); });
+}
+
+bool TMenuGroup::estadoPrevisto(QMenu *menu, bool dentroPush)
+{
+    const bool moduloPush = WP_SISTEMA == tsUnara;
+    for (QAction *c : menu->actions()) {
+        if (c->isSeparator())
+            continue;
+        bool estado;
+        if (temFilhosPrevisto(c))
+            estado = estadoPrevisto(c->menu(), dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
+        else if (FGrupoMaster)
+            estado = true;
+        else
+            estado = privilegioFolha(c, dentroPush || moduloPush);
+        if (ValidateEnabledMenu(c, estado))
+            return true; // one enabled entry is all the item above needs
+    }
+    return false;
+}
+
+bool TMenuGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    // A shortcut reaches an entry whose sub-menu was never opened: the entry is brought up to date
+    // first, and the key does nothing when the rules leave it disabled or hidden.
+    if (event->type() == QEvent::Shortcut && !m_menus.isEmpty())
+        if (auto *item = qobject_cast<QAction *>(watched)) {
+            const QPointer<QAction> guarda(item);
+            if (PoeEmDiaAcima(item) && (!guarda || !item->isEnabled() || !item->isVisible()))
+                return true;
+        }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// The menus from the top-level one down to menu.
+QList<QMenu *> menusAte(QMenu *menu)
+{
+    QList<QMenu *> menus;
+    for (QMenu *m = menu; m && !menus.contains(m); m = qobject_cast<QMenu *>(ItensMenu::pai(m->menuAction())))
+        menus.prepend(m);
+    return menus;
+}
+} // namespace
+
+bool TMenuGroup::PoeEmDia(QMenu *menu)
+{
+    TMenuGroup *grupo = g_grupoDoMenu;
+    if (!menu || !grupo || grupo->m_menus.isEmpty())
+        return false;
+    bool algum = false;
+    for (QMenu *m : menusAte(menu)) {
+        const EstadoMenu *estado = grupo->estadoDe(m);
+        if (estado && estado->pendente) {
+            grupo->atualiza(m);
+            algum = true;
+        }
+    }
+    return algum;
+}
+
+bool TMenuGroup::PoeEmDiaAcima(const QAction *item)
+{
+    return item && PoeEmDia(qobject_cast<QMenu *>(ItensMenu::pai(item)));
+}
+
+void TMenuGroup::PoeEmDiaArvore(QMenu *menu)
+{
+    if (!menu)
+        return;
+    PoeEmDia(menu);
+    for (QAction *c : menu->actions())
+        if (QMenu *sub = c->menu(); sub && sub != menu)
+            PoeEmDiaArvore(sub);
+}
+
+void TMenuGroup::PoeEmDiaTudo(const QMenuBar *menu)
+{
+    if (menu)
+        for (QAction *item : menu->actions())
+            PoeEmDiaArvore(item->menu());
+}
+
+bool TMenuGroup::AdiaExclusivos(QMenu *menu)
+{
+    TMenuGroup *grupo = g_grupoDoMenu;
+    EstadoMenu *estado = grupo ? grupo->estadoDe(menu) : nullptr;
+    if (!estado || !estado->pendente)
+        return false;
+    estado->exclusivo = true;
+    return true;
 }
 
 bool TMenuGroup::setPrivilegio(QAction *item)
@@ -316,23 +519,10 @@ bool TMenuGroup::setPrivilegio(QAction *item, bool dentroPush)
     QMenu *menu = item->menu();
     if (!menu)
         return false;
-    const bool moduloPush = WP_SISTEMA == tsUnara;
-    bool resultado = false;
-    for (QAction *c : menu->actions()) {
-        if (c->isSeparator())
-            continue;
-        bool estado;
-        if (temFilhos(c))
-            estado = setPrivilegio(c, dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
-        else if (FGrupoMaster)
-            estado = true;
-        else
-            estado = privilegioFolha(c, dentroPush || moduloPush);
-        estado = ValidateEnabledMenu(c, estado);
-        c->setEnabled(estado);
-        resultado = resultado || estado;
-    }
-    return resultado;
+    PoeEmDia(menu);
+    return aplicaPrivilegios(menu, dentroPush, [this](QAction *c, bool pushAqui) -> std::optional<bool> {
+        return temFilhos(c) ? std::optional(setPrivilegio(c, pushAqui)) : std::nullopt;
+    });
 }
 
 bool TMenuGroup::privilegioFolha(QAction *c, bool ehPush)
@@ -385,6 +575,7 @@ void TMenuGroup::TrataMenusEnabled(QObject *x)
     if (auto *item = qobject_cast<QAction *>(x)) {
         if (!item->menu())
             return;
+        PoeEmDia(item->menu());
         const bool validaFilhos = C_MENUSVALIDAR.contains(item->objectName().toUpper());
         for (QAction *c : item->menu()->actions()) {
             if (c->isSeparator())
@@ -515,10 +706,13 @@ void exclusivo(QAction *item, QMenu *pai);
 
 void exclusivoFilhos(QAction *item)
 {
-    if (QMenu *menu = item->menu())
+    if (QMenu *menu = item->menu()) {
+        if (TMenuGroup::AdiaExclusivos(menu))
+            return; // applied after the privileges, when the sub-menu is brought up to date
         for (QAction *c : menu->actions())
             if (!c->isSeparator())
                 exclusivo(c, menu);
+    }
 }
 
 void exclusivo(QAction *item, QMenu *pai)
@@ -566,6 +760,13 @@ void exclusivo(QAction *item, QMenu *pai)
     }
 }
 } // namespace
+
+void TMenuGroup::VerificaExclusivosDe(QMenu *menu)
+{
+    for (QAction *c : menu->actions())
+        if (!c->isSeparator())
+            exclusivo(c, menu);
+}
 
 void TMenuGroup::VerificaMenusExclusivosZYR(QMenuBar *menu)
 {

@@ -3,12 +3,15 @@
 #include "exception.h"
 #include "typesistema.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -83,6 +86,18 @@ public:
 
     // The exclusive tags, applied from every top-level item of the menu down.
     static void VerificaMenusExclusivosZYR(QMenuBar *menu);
+
+    // Sub-menus of the module menu get their entries formatted, bound and enabled when first
+    // reached. Code that reads or changes entries inside a sub-menu brings it up to date first
+    // (with every menu above it); true when one of them was still waiting.
+    static bool PoeEmDia(QMenu *menu);
+    // PoeEmDia for the menu that lists item.
+    static bool PoeEmDiaAcima(const QAction *item);
+    // PoeEmDia for menu and every sub-menu below it.
+    static void PoeEmDiaArvore(QMenu *menu);
+    static void PoeEmDiaTudo(const QMenuBar *menu);
+    // For the exclusive-tag walk: a waiting menu takes the tags when it is brought up to date.
+    static bool AdiaExclusivos(QMenu *menu);
     // The first item (depth first) whose name contains texto, case-sensitive; nullptr for none.
     static QAction *findMenu(const QMenuBar *menu, const QString &texto);
     // findMenu for each text, in one walk of the menu.
@@ -106,8 +121,27 @@ signals:
 private:
     bool setPrivilegio(QAction *item, bool dentroPush);
     bool privilegioFolha(QAction *c, bool ehPush);
-    // Formats and binds the children of a module sub-menu, recursively.
-    void Add(QMenu *item);
+    // Formats, binds and enables the entries of a module sub-menu; the sub-menus below wait to be
+    // reached. Returns what setPrivilegio gives for the sub-menu's item.
+    std::optional<bool> Add(QMenu *menu, bool dentroPush);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    struct EstadoMenu
+    {
+        QPointer<QMenu> menu;
+        bool pendente = false;  // entries not yet copied
+        bool dentroPush = false;
+        bool exclusivo = false; // the exclusive-tag walk reached it while it waited
+    };
+    EstadoMenu *estadoDe(const QMenu *menu);
+    void marcaAbertura(QMenu *menu);
+    void adia(QAction *item, bool dentroPush);
+    void atualiza(QMenu *menu);
+    bool visivelPrevisto(const QAction *c) const;
+    bool temFilhosPrevisto(const QAction *item) const;
+    bool estadoPrevisto(QMenu *menu, bool dentroPush);
+    static void VerificaExclusivosDe(QMenu *menu);
+    template <typename F> bool aplicaPrivilegios(QMenu *menu, bool dentroPush, F &&estadoSubmenu);
     void preparaSubmenu(QAction *item);
     void conectaClique(QAction *item);
     QString formata(const QString &caption) const;
@@ -123,6 +157,7 @@ private:
     bool m_ehMakerOuIntranet = false;
     std::function<void(const QString *, bool, QString *)> m_formata;
     int m_pastaPush = -1; // -1: not read yet during this copy
+    QHash<const QMenu *, EstadoMenu> m_menus; // the module menu's sub-menus copied or waiting
 };
 
 // AtualizaMenu: re-applies the privileges to the main window "frKelmo"'s current menu (module

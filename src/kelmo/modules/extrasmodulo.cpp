@@ -1,5 +1,6 @@
 #include "extrasmodulo.h"
 
+#include "classeskelmo.h"
 #include "controlenomesistema.h"
 #include "itensmenu.h"
 #include "menuitens.h"
@@ -14,7 +15,10 @@ using ItensMenu::menuTopo;
 namespace {
 QList<QAction *> filhos(const QAction *item)
 {
-    return item && item->menu() ? item->menu()->actions() : QList<QAction *>();
+    if (!item || !item->menu())
+        return {};
+    TMenuGroup::PoeEmDia(item->menu());
+    return item->menu()->actions();
 }
 
 QAction *filhoPorNome(const QAction *item, const QString &nome)
@@ -47,6 +51,7 @@ const QStringList kIntegracoes{QStringLiteral("&Integrações"), QStringLiteral(
 
 void copiaFilhos(QMenu *origem, QMenu *destino)
 {
+    TMenuGroup::PoeEmDia(origem);
     for (QAction *fonte : origem->actions()) {
         if (fonte->isSeparator()) {
             destino->addSeparator();
@@ -84,6 +89,9 @@ void CopiaRelatoriosCovid(QMenuBar *menu)
     QAction *relatorios = filhoPorNome(menuTopo(menu, {QStringLiteral("&Relatórios")}), QStringLiteral("COVID19"));
     if (!processos || !relatorios || !processos->menu() || !relatorios->menu())
         return;
+    // The copies answer through their sources: the menu they join is brought up to date first,
+    // so that the copy is never bound as a module entry of its own.
+    TMenuGroup::PoeEmDia(processos->menu());
     auto *novo = new QMenu(QStringLiteral("Relatórios"), processos->menu());
     processos->menu()->addMenu(novo);
     copiaFilhos(relatorios->menu(), novo);

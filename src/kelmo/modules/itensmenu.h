@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <functional>
 
 #include "menuitens.h"
 
@@ -15,6 +16,20 @@ namespace ItensMenu {
 inline bool temFilhos(const QAction *item)
 {
     return item->menu() && !item->menu()->isEmpty();
+}
+
+// Sub-menus of the module menu get their entries ready when first reached; code elsewhere that
+// reads entries inside one asks for it here (the menu assembly answers; until then nothing waits).
+inline std::function<void(QMenu *)> &ganchoPoeEmDia()
+{
+    static std::function<void(QMenu *)> gancho;
+    return gancho;
+}
+
+inline void poeEmDia(QMenu *menu)
+{
+    if (const auto &gancho = ganchoPoeEmDia(); gancho && menu)
+        gancho(menu);
 }
 
 // The menu or menu bar that lists the item.

@@ -193,6 +193,10 @@ void TMenuGroup::MontaMenuRelatorio(QMenuBar *menu)
     if (!menu)
         return;
     const TMenuRelatorio::Alvos alvos = TMenuRelatorio::AchaAlvos(menu);
+    // Folders are matched by their copied captions, and generated entries are not module entries.
+    for (QAction *alvo : {alvos.relatorios, alvos.integracoes, alvos.consultas})
+        if (alvo)
+            PoeEmDiaArvore(alvo->menu());
     for (QAction *alvo : {alvos.relatorios, alvos.integracoes, alvos.consultas})
         TMenuRelatorio::ExcluiMenuGerador(alvo);
     if (!alvos.relatorios && !alvos.integracoes && !alvos.consultas)
@@ -220,6 +224,7 @@ void TMenuGroup::ClearReportMenu(QAction *item)
 {
     if (!item || !item->menu())
         return;
+    PoeEmDia(item->menu());
     for (QAction *filho : item->menu()->actions()) {
         if (filho->property("groupIndex").toInt() == 1)
             ItensMenu::libera(filho);

@@ -33,6 +33,26 @@ bool itemNotificacaoLivre(const QString &nome)
     return nome == u"barra_TarefasUsuarioTreeView" || nome == u"barra_TirsoSocial_Importacao" ||
            nome == u"barra_Tirso" || nome == u"barra_TirsoSocial_Erros" || nome == u"barra_paineltarefas";
 }
+
+// The window's tool buttons, depth first; the module form's thousands of menu objects are not
+// the window's own and are not walked.
+void juntaBotoes(const QObject *pai, const QObject *fora, QList<QToolButton *> &botoes)
+{
+    for (QObject *filho : pai->children()) {
+        if (filho == fora)
+            continue;
+        if (auto *botao = qobject_cast<QToolButton *>(filho))
+            botoes.append(botao);
+        juntaBotoes(filho, fora, botoes);
+    }
+}
+
+QList<QToolButton *> botoesDaJanela(const QObject *janela, const QObject *formModulo)
+{
+    QList<QToolButton *> botoes;
+    juntaBotoes(janela, formModulo, botoes);
+    return botoes;
+}
 } // namespace
 
 TMontadorMenu::TMontadorMenu(QMainWindow *janela) : QObject(janela), m_janela(janela) {}
@@ -127,7 +147,7 @@ bool TMontadorMenu::MontarMenu(QMenuBar *menu, TTypeSistema tipo)
 
 void TMontadorMenu::habilitaBotoes()
 {
-    for (QToolButton *botao : m_janela->findChildren<QToolButton *>()) {
+    for (QToolButton *botao : botoesDaJanela(m_janela, m_form)) {
         const QString nome = botao->objectName();
         if (!nome.startsWith(u"barra_"))
             continue;
@@ -150,6 +170,8 @@ void TMontadorMenu::itensEspeciais(QMenuBar *menu)
     if (fenra)
         textos << QStringLiteral("AtendimentoZYR1");
     const QList<QAction *> achados = TMenuGroup::findMenus(menu, textos);
+    for (QAction *achado : achados)
+        TMenuGroup::PoeEmDiaAcima(achado);
     if (QAction *interno = achados[0])
         interno->setVisible(fPersonZYRInterno(false));
     if (QAction *envio = achados[1]) {

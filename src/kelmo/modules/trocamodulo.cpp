@@ -526,16 +526,34 @@ void TTrocaModulo::MontaMenuSistema()
 
 QString TTrocaModulo::legendaCentralizada(const QString &legenda, const QFontMetrics &fm, int maiorLargura)
 {
-    QString texto = legenda.trimmed();
-    int largura = fm.horizontalAdvance(texto);
-    while (largura < maiorLargura + 24) {
-        texto = QLatin1Char(' ') + texto + QLatin1Char(' ');
-        const int nova = fm.horizontalAdvance(texto);
+    // Blanks are added a pair at a time until the text is as wide as the widest module name and a
+    // margin. The number of pairs is guessed from the blank's width and then checked by measuring,
+    // so the text is the one the pair-by-pair loop would give, in two or three measurements.
+    const QString base = legenda.trimmed();
+    const int alvo = maiorLargura + 24;
+    const auto comPares = [&base](qsizetype pares) {
+        const QString lado(pares, QLatin1Char(' '));
+        return lado + base + lado;
+    };
+    const int larguraBase = fm.horizontalAdvance(base);
+    if (larguraBase >= alvo)
+        return base;
+    const int par = fm.horizontalAdvance(QStringLiteral("  "));
+    qsizetype pares = 0;
+    int largura = larguraBase;
+    if (par > 0) {
+        pares = qMax<qsizetype>(1, (alvo - larguraBase + par - 1) / par);
+        while (pares > 1 && fm.horizontalAdvance(comPares(pares - 1)) >= alvo)
+            --pares;
+        largura = fm.horizontalAdvance(comPares(pares));
+    }
+    while (largura < alvo) {
+        const int nova = fm.horizontalAdvance(comPares(++pares));
         if (nova <= largura)
             break; // a font without blank width would never get there
         largura = nova;
     }
-    return texto;
+    return comPares(pares);
 }
 
 void TTrocaModulo::SetSistemaSelecionado(QAction *item)

@@ -6,6 +6,7 @@
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
 #include "logevent.h"
+#include "modules/itensmenu.h"
 #include "modules/privilegios.h"
 #include "packagesutil.h"
 #include "programfolder.h"
@@ -70,6 +71,7 @@ QAction *caminho(QMenuBar *menu, const QStringList &legendas)
         achado = itemDoMenu(itens, legenda);
         if (!achado)
             return nullptr;
+        ItensMenu::poeEmDia(achado->menu());
         itens = achado->menu() ? achado->menu()->actions() : QList<QAction *>();
     }
     return achado;

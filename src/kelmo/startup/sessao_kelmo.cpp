@@ -14,6 +14,7 @@
 #include "initpacotes.h"
 #include "kelmoclock.h"
 #include "logevent.h"
+#include "modules/classeskelmo.h"
 #include "modules/menusistemas.h"
 #include "modules/trocamodulo.h"
 #include "packagesutil.h"
@@ -121,8 +122,10 @@ void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
         qCInfo(lcStartup).noquote() << "Clique roteirizado:" << nome;
         if (auto *b = janela->findChild<QAbstractButton *>(nome))
             b->click();
-        else if (auto *a = janela->findChild<QAction *>(nome))
+        else if (auto *a = janela->findChild<QAction *>(nome)) {
+            TMenuGroup::PoeEmDiaAcima(a);
             a->trigger();
+        }
         clicaEmSequencia(janela, nomes.mid(1));
     });
 }
