@@ -335,6 +335,7 @@ void TMenuGroup::atualiza(QMenu *menu)
     estado->pendente = false;
     const bool dentroPush = estado->dentroPush;
     const bool exclusivo = estado->exclusivo;
+    FGrupoMaster = g_grupoMaster; // with the list in use now, whoever reloaded it since the switch
     Add(menu, dentroPush);
     if (exclusivo)
         VerificaExclusivosDe(menu);
