@@ -4,6 +4,7 @@
 #include "dialogos.h"
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
+#include "modules/classeskelmo.h"
 #include "modules/recursoskelmo.h"
 #include "sessao.h"
 #include "testdatabase.h"
@@ -538,6 +539,37 @@ private slots:
         QVERIFY(!importacao->isEnabled());
         QVERIFY(previa->isEnabled()); // "Erros" decides last
         QVERIFY(erros->isEnabled());
+    }
+
+    void entradasDoTirsoNoMenuDoModulo()
+    {
+        // The payroll menu as a switch leaves it, the Tirso entries in sub-menus never opened:
+        // the notification entries follow what the privileges make of them.
+        TMenuGroup::setFonteUsuario({[] { return QStringList{"ERROSTIRSO_"}; }, [] { return false; }});
+        Cena c;
+        QMenuBar origem;
+        const auto submenu = [](QWidget *pai, const QString &nome, const QString &legenda) {
+            auto *m = new QMenu(legenda, pai);
+            m->setObjectName(nome);
+            m->menuAction()->setObjectName(nome);
+            pai->addAction(m->menuAction());
+            return m;
+        };
+        QMenu *importacoes = submenu(submenu(&origem, QStringLiteral("mmIntegracoesFolha"), QStringLiteral("&Integrações")),
+                                     QStringLiteral("mmImportacoes"), QStringLiteral("&Importações"));
+        importacoes->addAction(QStringLiteral("Tirso Social..."))->setObjectName(QStringLiteral("unImportaTirso_"));
+        QMenu *tirso = submenu(submenu(&origem, QStringLiteral("mmConsultasFolha"), QStringLiteral("Consultas")),
+                               QStringLiteral("mmTirso"), QStringLiteral("Tirso Social"));
+        tirso->addAction(QStringLiteral("&Erros"))->setObjectName(QStringLiteral("unErrosTirso_"));
+        auto *menu = new QMenuBar(&c.j.janela);
+        c.j.janela.setMenuBar(menu);
+        TMenuGroup grupo(&c.j.janela);
+        grupo.MontaMenu(&origem, menu);
+        c.vigia->VerificaNotificacoesTirso();
+        TMenuGroup::setFonteUsuario({});
+        QVERIFY(!c.j.entrada("barra_TirsoSocial_Importacao")->isEnabled());
+        QVERIFY(c.j.entrada("barra_Tirso")->isEnabled()); // "Erros" decides last
+        QVERIFY(c.j.entrada("barra_TirsoSocial_Erros")->isEnabled());
     }
 
     void avisoDeDepreciacao_data()
