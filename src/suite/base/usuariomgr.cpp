@@ -65,8 +65,10 @@ bool TUsuarioMGR::GrupoMaster(int codigoUsuario)
 QString TUsuarioMGR::VersaoPrivilegios(int codigoUsuario)
 {
     TSQLMgrDoPool mgr;
-    // The list's order is the engine's: the same rows in another order only cost a reload.
-    mgr->ComandoSQLParams(QStringLiteral("select count(*) as N, hash(list(pg.BDITEMPRIV, '|')) as H, "
+    // A sum of the rows' hashes (in two halves, so that it cannot overflow): the order of the rows
+    // does not count, and no text of the whole list is built (that cost the engine twice as much).
+    mgr->ComandoSQLParams(QStringLiteral("select count(*) as N, sum(bin_shr(hash(pg.BDITEMPRIV), 32)) || '.' || "
+                                         "sum(bin_and(hash(pg.BDITEMPRIV), 4294967295)) as H, "
                                          "(select count(*) from TGRUPOUSUARIO g "
                                          "join TGRUPOUSUARIO_USUARIO m on m.BDCODGRUPO = g.BDCODGRUPO "
                                          "where m.BDCODUSU = ? and upper(g.BDGRUPOMASTER) = 'TRUE') as M "
