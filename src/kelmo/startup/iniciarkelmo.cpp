@@ -52,7 +52,8 @@ void ProgressoSplash(int percent)
         return;
     if (gauge->value() < percent)
         gauge->setValue(percent);
-    g_splash->repaint();
+    // The gauge is all that changed; a pending repaint of the rest runs with the events below.
+    gauge->repaint();
     TPassosProgresso::DeixaPintar();
 }
 

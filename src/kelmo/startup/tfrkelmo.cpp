@@ -432,7 +432,10 @@ void TfrKelmo::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isMinimized() || !m_initKelmo)
         return;
-    AtualizaFundo();
+    // The maximising show resizes the window just before its first show, which draws the
+    // background anyway: composing it here too would cost the start a second round of it.
+    if (FJaEntrouFormShow)
+        AtualizaFundo();
     TPublicas::SetEmpresa(this, WP_EMPRESA, WP_NOMEEMPRESA);
     setPosPanelBotoesBarraStatus();
     AjustaTelasFilhas();
