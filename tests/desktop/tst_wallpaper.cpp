@@ -536,6 +536,27 @@ private slots:
         TResourceBundle dll(path);
         QVERIFY(TImagensDecodificadas::Carrega(dll, QStringLiteral("outro"), TResourceBundle::Png,
                                                QImage::Format_RGB32).isNull());
+
+        // Many small pictures in one entry: written when the pack goes, read by the next one,
+        // each picture with its own drawing (the plain one here, for either pixel ratio).
+        const QImage azul = dll.loadImage(fundo, TResourceBundle::Png);
+        const QStringList semPacote = pasta.entryList(QDir::Files);
+        for (int vez = 0; vez < 2; ++vez) {
+            TPacoteImagens pacote(dll);
+            QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png), azul);
+            QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png, 2), azul);
+            QVERIFY(pacote.Imagem(QStringLiteral("outro"), TResourceBundle::Png).isNull());
+        }
+        QCOMPARE(pasta.entryList(QDir::Files).size(), semPacote.size() + 1);
+        QVERIFY(QFile::remove(path)); // the open library keeps the old file
+        bibliotecaDeUmaImagem(path, Qt::green);
+        QFile verde(path);
+        QVERIFY(verde.open(QIODevice::ReadWrite));
+        QVERIFY(verde.setFileTime(QDateTime::currentDateTime().addSecs(240), QFileDevice::FileModificationTime));
+        verde.close();
+        TResourceBundle outra(path);
+        TPacoteImagens pacote(outra);
+        QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png).pixelColor(5, 5), QColor(Qt::green));
     }
 };
 

@@ -12,21 +12,31 @@
 #include <cstdio>
 #include <cstring>
 
+// An entry: Topo, the origin's bytes, then each picture as Registro, its name's bytes and its
+// pixels.
 namespace {
-constexpr quint32 Assinatura = 0x314d494b; // "KIM1"
+constexpr quint32 Assinatura = 0x324d494b; // "KIM2"
 constexpr qint32 MaiorLado = 16384;
-constexpr qint32 MaiorOrigem = 4096;
+constexpr qint32 MaiorTexto = 4096;
+constexpr qint32 MaisImagens = 4096;
 
-struct Cabecalho
+struct Topo
 {
     quint32 assinatura = Assinatura;
+    qint32 tamanhoOrigem = 0;
+    qint32 quantas = 0;
+};
+
+struct Registro
+{
+    qint32 tamanhoNome = 0;
     qint32 largura = 0;
     qint32 altura = 0;
     qint32 formato = 0;
     qint32 bytesPorLinha = 0;
-    qint32 tamanhoOrigem = 0;
     qint32 pontosPorMetroX = 0;
     qint32 pontosPorMetroY = 0;
+    qint32 milesimosRazao = 0; // device pixel ratio × 1000
     quint64 soma = 0;
 };
 
@@ -48,83 +58,134 @@ quint64 soma(const uchar *p, qsizetype n)
     return a ^ (b * 0x9e3779b97f4a7c15ULL);
 }
 
-// What the entry was made from: the library file as it is now, the picture and the format.
-QByteArray origem(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format)
+template<typename T>
+bool leBloco(QFile &f, T &bloco)
+{
+    return f.read(reinterpret_cast<char *>(&bloco), sizeof bloco) == qint64(sizeof bloco);
+}
+
+// One picture; false when the entry is damaged there.
+bool leImagem(QFile &f, QString &nome, QImage &imagem)
+{
+    Registro r;
+    if (!leBloco(f, r) || r.tamanhoNome < 0 || r.tamanhoNome > MaiorTexto || r.largura <= 0 || r.altura <= 0 ||
+        r.largura > MaiorLado || r.altura > MaiorLado || r.formato <= QImage::Format_Invalid ||
+        r.formato >= QImage::NImageFormats || r.milesimosRazao < 1000 || r.milesimosRazao > 8000)
+        return false;
+    const QByteArray texto = f.read(r.tamanhoNome);
+    if (texto.size() != r.tamanhoNome)
+        return false;
+    imagem = QImage(r.largura, r.altura, QImage::Format(r.formato));
+    if (imagem.isNull() || imagem.bytesPerLine() != r.bytesPorLinha ||
+        f.read(reinterpret_cast<char *>(imagem.bits()), imagem.sizeInBytes()) != imagem.sizeInBytes() ||
+        soma(imagem.constBits(), imagem.sizeInBytes()) != r.soma)
+        return false;
+    imagem.setDotsPerMeterX(r.pontosPorMetroX);
+    imagem.setDotsPerMeterY(r.pontosPorMetroY);
+    imagem.setDevicePixelRatio(r.milesimosRazao / 1000.0);
+    nome = QString::fromUtf8(texto);
+    return true;
+}
+
+bool escreveImagem(QFile &f, const QString &nome, const QImage &imagem)
+{
+    const QByteArray texto = nome.toUtf8();
+    Registro r;
+    r.tamanhoNome = int(texto.size());
+    r.largura = imagem.width();
+    r.altura = imagem.height();
+    r.formato = int(imagem.format());
+    r.bytesPorLinha = int(imagem.bytesPerLine());
+    r.pontosPorMetroX = imagem.dotsPerMeterX();
+    r.pontosPorMetroY = imagem.dotsPerMeterY();
+    r.milesimosRazao = qRound(imagem.devicePixelRatio() * 1000);
+    r.soma = soma(imagem.constBits(), imagem.sizeInBytes());
+    return f.write(reinterpret_cast<const char *>(&r), sizeof r) == qint64(sizeof r) && f.write(texto) == texto.size() &&
+           f.write(reinterpret_cast<const char *>(imagem.constBits()), imagem.sizeInBytes()) == imagem.sizeInBytes();
+}
+
+// Only what an entry can give back as it was decoded.
+bool cabeNaEntrada(const QImage &imagem)
+{
+    return !imagem.isNull() && !imagem.colorSpace().isValid() && imagem.width() <= MaiorLado &&
+           imagem.height() <= MaiorLado && imagem.devicePixelRatio() >= 1 && imagem.devicePixelRatio() <= 8;
+}
+
+QString pastaDasEntradas()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("imagens"));
+}
+
+// What an entry was made from: the library file as it is now.
+QByteArray origem(const TResourceBundle &bundle)
 {
     const QFileInfo info(bundle.fileName());
-    return QStringLiteral("%1\n%2\n%3\n%4/%5\n%6")
+    return QStringLiteral("%1\n%2\n%3")
         .arg(info.absoluteFilePath())
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch())
-        .arg(type.toUpper(), name.toLower())
-        .arg(int(format))
         .toUtf8();
 }
 
-QString arquivoDaEntrada(const QString &pasta, const TResourceBundle &bundle, const QString &name,
-                         const QString &type, QImage::Format format)
+// One entry per library file and what it holds, whatever the library's version: a new library
+// replaces it.
+QString arquivoDaEntrada(const TResourceBundle &bundle, const QString &conteudo)
 {
-    // One entry per picture and format, whatever the library's version: a new library replaces it.
-    const QByteArray quem = QStringLiteral("%1\n%2/%3\n%4")
-                                .arg(QFileInfo(bundle.fileName()).absoluteFilePath(), type.toUpper(), name.toLower())
-                                .arg(int(format))
-                                .toUtf8();
+    const QString pasta = pastaDasEntradas();
+    if (pasta.isEmpty())
+        return {};
+    const QByteArray quem = (QFileInfo(bundle.fileName()).absoluteFilePath() + QLatin1Char('\n') + conteudo).toUtf8();
     return QDir(pasta).filePath(
         QString::fromLatin1(QCryptographicHash::hash(quem, QCryptographicHash::Sha1).toHex().left(24)) +
         QStringLiteral(".img"));
 }
 
-QImage le(const QString &arquivo, const QByteArray &deOnde, QImage::Format format)
+QHash<QString, QImage> le(const QString &arquivo, const QByteArray &deOnde)
 {
+    QHash<QString, QImage> imagens;
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
+    Topo t;
+    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly) || !leBloco(f, t) || t.assinatura != Assinatura ||
+        t.tamanhoOrigem != deOnde.size() || t.quantas < 0 || t.quantas > MaisImagens || f.read(t.tamanhoOrigem) != deOnde)
         return {};
-    Cabecalho c;
-    if (f.read(reinterpret_cast<char *>(&c), sizeof c) != qint64(sizeof c) || c.assinatura != Assinatura ||
-        c.formato != int(format) || c.largura <= 0 || c.altura <= 0 || c.largura > MaiorLado ||
-        c.altura > MaiorLado || c.tamanhoOrigem != deOnde.size() || c.tamanhoOrigem > MaiorOrigem)
+    for (int i = 0; i < t.quantas; ++i) {
+        QString nome;
+        QImage imagem;
+        if (!leImagem(f, nome, imagem))
+            return {};
+        imagens.insert(nome, imagem);
+    }
+    if (!f.atEnd())
         return {};
-    if (f.read(c.tamanhoOrigem) != deOnde)
-        return {};
-    QImage imagem(c.largura, c.altura, format);
-    if (imagem.isNull() || imagem.bytesPerLine() != c.bytesPorLinha ||
-        f.size() != qint64(sizeof c) + c.tamanhoOrigem + imagem.sizeInBytes())
-        return {};
-    if (f.read(reinterpret_cast<char *>(imagem.bits()), imagem.sizeInBytes()) != imagem.sizeInBytes() ||
-        soma(imagem.constBits(), imagem.sizeInBytes()) != c.soma)
-        return {};
-    imagem.setDotsPerMeterX(c.pontosPorMetroX);
-    imagem.setDotsPerMeterY(c.pontosPorMetroY);
-    return imagem;
+    return imagens;
 }
 
-void grava(const QString &arquivo, const QByteArray &deOnde, const QImage &imagem)
+void grava(const QString &arquivo, const QByteArray &deOnde, const QHash<QString, QImage> &imagens)
 {
-    if (!QDir().mkpath(QFileInfo(arquivo).path()))
+    if (arquivo.isEmpty() || imagens.size() > MaisImagens || !QDir().mkpath(QFileInfo(arquivo).path()))
         return;
-    Cabecalho c;
-    c.largura = imagem.width();
-    c.altura = imagem.height();
-    c.formato = int(imagem.format());
-    c.bytesPorLinha = int(imagem.bytesPerLine());
-    c.tamanhoOrigem = int(deOnde.size());
-    c.pontosPorMetroX = imagem.dotsPerMeterX();
-    c.pontosPorMetroY = imagem.dotsPerMeterY();
-    c.soma = soma(imagem.constBits(), imagem.sizeInBytes());
+    Topo t;
+    t.tamanhoOrigem = int(deOnde.size());
+    t.quantas = int(imagens.size());
     // Written whole under a name of its own, then put in place: a reader never sees half of it.
     // Not synced: a lost entry is only decoded again.
     const QString temp = arquivo + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
-    const bool ok = f.write(reinterpret_cast<const char *>(&c), sizeof c) == qint64(sizeof c) &&
-                    f.write(deOnde) == deOnde.size() &&
-                    f.write(reinterpret_cast<const char *>(imagem.constBits()), imagem.sizeInBytes()) ==
-                        imagem.sizeInBytes();
+    bool ok = f.write(reinterpret_cast<const char *>(&t), sizeof t) == qint64(sizeof t) && f.write(deOnde) == deOnde.size();
+    for (auto i = imagens.cbegin(); ok && i != imagens.cend(); ++i)
+        ok = escreveImagem(f, i.key(), i.value());
     f.close();
     // rename() replaces an older entry at once, for readers in other shells too.
     if (!ok || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(arquivo).constData()) != 0)
         QFile::remove(temp);
+}
+
+QString chave(const QString &name, const QString &type, qreal devicePixelRatio)
+{
+    return QStringLiteral("%1/%2@%3").arg(type.toUpper(), name.toLower()).arg(devicePixelRatio > 1 ? 2 : 1);
 }
 } // namespace
 
@@ -132,33 +193,55 @@ namespace TImagensDecodificadas {
 
 QString Pasta()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("imagens"));
+    return pastaDasEntradas();
 }
 
 QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format)
 {
     if (!bundle.isOpen() || !bundle.findResource(name, type))
         return {};
-    const QString pasta = Pasta();
-    QByteArray deOnde;
-    QString arquivo;
-    if (!pasta.isEmpty()) {
-        deOnde = origem(bundle, name, type, format);
-        arquivo = arquivoDaEntrada(pasta, bundle, name, type, format);
-        QImage guardada = le(arquivo, deOnde, format);
-        if (!guardada.isNull())
-            return guardada;
-    }
+    const QString nome = chave(name, type, 1) + QLatin1Char('#') + QString::number(int(format));
+    const QString arquivo = arquivoDaEntrada(bundle, nome);
+    const QByteArray deOnde = origem(bundle);
+    const QImage guardada = le(arquivo, deOnde).value(nome);
+    if (!guardada.isNull() && guardada.format() == format)
+        return guardada;
     QImage imagem = bundle.loadImage(name, type);
     if (imagem.isNull())
         return {};
     imagem.convertTo(format);
-    // A picture with a colour space of its own would lose it in the entry: it is decoded each time.
-    if (!arquivo.isEmpty() && !imagem.colorSpace().isValid() && deOnde.size() <= MaiorOrigem &&
-        imagem.width() <= MaiorLado && imagem.height() <= MaiorLado)
-        grava(arquivo, deOnde, imagem);
+    if (cabeNaEntrada(imagem))
+        grava(arquivo, deOnde, {{nome, imagem}});
     return imagem;
 }
 
 } // namespace TImagensDecodificadas
+
+TPacoteImagens::TPacoteImagens(const TResourceBundle &bundle) : m_bundle(bundle)
+{
+    if (!bundle.isOpen())
+        return;
+    m_arquivo = arquivoDaEntrada(bundle, QStringLiteral("pacote"));
+    m_origem = origem(bundle);
+    m_imagens = le(m_arquivo, m_origem);
+}
+
+TPacoteImagens::~TPacoteImagens()
+{
+    if (m_novas)
+        grava(m_arquivo, m_origem, m_imagens);
+}
+
+QImage TPacoteImagens::Imagem(const QString &name, const QString &type, qreal devicePixelRatio)
+{
+    const QString nome = chave(name, type, devicePixelRatio);
+    const auto guardada = m_imagens.constFind(nome);
+    if (guardada != m_imagens.cend())
+        return *guardada;
+    const QImage imagem = m_bundle.loadImage(name, type, devicePixelRatio);
+    if (cabeNaEntrada(imagem)) {
+        m_imagens.insert(nome, imagem);
+        m_novas = true;
+    }
+    return imagem;
+}

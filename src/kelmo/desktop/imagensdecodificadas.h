@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -20,3 +21,25 @@ QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString
 QString Pasta();
 
 } // namespace TImagensDecodificadas
+
+// Many small pictures of one library (toolbar and menu pictures) kept decoded together in one
+// entry: read whole when made, written back when destroyed if it decoded any picture the entry
+// lacked. Same rules as above for a replaced library or a damaged entry.
+class TPacoteImagens
+{
+public:
+    explicit TPacoteImagens(const TResourceBundle &bundle);
+    ~TPacoteImagens();
+    TPacoteImagens(const TPacoteImagens &) = delete;
+    TPacoteImagens &operator=(const TPacoteImagens &) = delete;
+
+    // As bundle.loadImage(name, type, devicePixelRatio).
+    QImage Imagem(const QString &name, const QString &type, qreal devicePixelRatio = 1);
+
+private:
+    const TResourceBundle &m_bundle;
+    QString m_arquivo;
+    QByteArray m_origem;
+    QHash<QString, QImage> m_imagens;
+    bool m_novas = false;
+};
