@@ -202,6 +202,7 @@ private slots:
         QCOMPARE(img.isNull(), alvo.isNull());
         QCOMPARE(img, alvo);
         const QString kept = dir.filePath(QStringLiteral("splash.bmp"));
+        TSplashModulos::AguardaGravacao(); // written beside the start
         QCOMPARE(QFile::exists(kept), gravou);
         if (gravou)
             QCOMPARE(QImage(kept).convertToFormat(QImage::Format_RGB32), alvo);

@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
@@ -146,6 +147,8 @@ extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
     // The office database attaches while the splash asks the server and the window is built.
     if (existeConfiguracao())
         TConexaoBanco::abreEmSegundoPlano();
+    // The host ends the process when this returns: not while the splash picture is written.
+    const auto gravado = qScopeGuard([] { TSplashModulos::AguardaGravacao(); });
     try {
         if (QProgressBar *gauge = BarraSplash())
             QObject::connect(gauge, &QProgressBar::valueChanged, gauge,

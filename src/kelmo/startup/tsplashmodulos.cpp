@@ -12,6 +12,11 @@
 #include <QFile>
 #include <QUuid>
 #include <cstdio>
+#include <future>
+
+namespace {
+std::future<void> g_gravacao; // the splash picture being kept; main thread only
+} // namespace
 
 QList<TSplashRecurso> TSplashModulos::NomesRecursos(int ano, int tipo, int qtdBrasao, bool novoVisual,
                                                     const QString &personalizado)
@@ -73,9 +78,18 @@ QImage TSplashModulos::Compoe(const QString &pasta, const TPersonalizacaoSplash 
     if (!personalizado.isEmpty())
         return MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, personalizado);
     QImage imagem = MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, QString());
-    if (!imagem.isNull())
-        Grava(pasta, imagem);
+    if (!imagem.isNull()) {
+        // Only the next start's host reads it: it need not hold this start up.
+        AguardaGravacao();
+        g_gravacao = std::async(std::launch::async, [pasta, imagem] { Grava(pasta, imagem); });
+    }
     return imagem;
+}
+
+void TSplashModulos::AguardaGravacao()
+{
+    if (g_gravacao.valid())
+        g_gravacao.wait();
 }
 
 void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)
