@@ -136,7 +136,8 @@ const TResourceBundle &FKelmoResource()
     static TResourceBundle bundle;
     static QString aberto;
     const QString arquivo = TResourceBundle::standardLibraryFile();
-    if (arquivo != aberto) {
+    // A library missing at one look may have been put in place by the next.
+    if (arquivo != aberto || !bundle.isOpen()) {
         aberto = arquivo;
         bundle.open(arquivo);
     }

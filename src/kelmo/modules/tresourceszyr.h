@@ -104,6 +104,6 @@ private:
     std::function<QImage(const QString &, qreal)> FLeitor;
 };
 
-// The shell's picture bundle of the program folder, opened once for the process (again only
-// when the program folder moves, as tests do). Not open when the file is missing.
+// The shell's picture bundle of the program folder, opened once for the process (again when
+// the program folder moves, as tests do, or while the file is missing).
 const TResourceBundle &FKelmoResource();
