@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 using IniciarKelmoFn = int (*)(QWidget *splash, QLockFile *mutex);
 using EnviaZYRAPPCLOSEFn = int (*)();
@@ -90,19 +89,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The shell library and everything below it load while the splash is built.
     QLibrary shell(QCoreApplication::applicationDirPath() + QStringLiteral("/libkelmo.so"));
-    std::thread carga([&shell] { shell.load(); });
-    QPointer<TfrSplash> splash = new TfrSplash;
-    carga.join();
     auto start = reinterpret_cast<IniciarKelmoFn>(shell.resolve("IniciarKelmo"));
     if (!start) {
         tellUser(QStringLiteral("Não foi possível carregar o Kelmo: %1").arg(shell.errorString()));
-        delete splash.data();
         delete mutex;
         return 1;
     }
 
+    QPointer<TfrSplash> splash = new TfrSplash;
     int rc = 0;
     try {
         rc = start(splash, mutex);
