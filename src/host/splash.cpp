@@ -31,6 +31,26 @@ QPixmap defaultPicture(const QSize &size)
     p.drawText(pm.rect().adjusted(0, 70, 0, 0), Qt::AlignCenter, QStringLiteral("Carregando..."));
     return pm;
 }
+
+// A flat bar: the style's own drawing (rounded, antialiased outlines) costs the start most of a
+// millisecond at each of its steps.
+class BarraPlana : public QProgressBar
+{
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Base));
+        const int faixa = maximum() - minimum();
+        if (faixa <= 0)
+            return;
+        const qint64 largura = qint64(width()) * (qBound(minimum(), value(), maximum()) - minimum()) / faixa;
+        p.fillRect(QRect(0, 0, int(largura), height()), palette().color(QPalette::Highlight));
+    }
+};
 } // namespace
 
 TfrSplash::TfrSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -48,7 +68,7 @@ TfrSplash::TfrSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     imFundo->setPixmap(defaultPicture(pictureSize));
     layout->addWidget(imFundo);
 
-    auto *gauge = new QProgressBar(this);
+    auto *gauge = new BarraPlana(this);
     gauge->setObjectName(QStringLiteral("gBarraProgresso"));
     gauge->setRange(0, 100);
     gauge->setValue(0);

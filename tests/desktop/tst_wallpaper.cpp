@@ -1,6 +1,7 @@
 #include "arquivoini.h"
 #include "conexaobanco.h"
 #include "controlenomesistema.h"
+#include "imagensdecodificadas.h"
 #include "metodos.h"
 #include "programfolder.h"
 #include "resourcebundle.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -460,6 +463,100 @@ private slots:
         QVERIFY(!TFundosEmbutidos::GetWallpaper(dll, 2018, QSize(1366, 768), 1366, 768, 0, 1).isNull());
         TResourceBundle ausente(m_dir.filePath(QStringLiteral("nao-existe.rcc")));
         QVERIFY(TFundosEmbutidos::GetWallpaper(ausente, 2026, QSize(1920, 1080), 1920, 1080, 1, 2).isNull());
+    }
+
+    // A library of one picture, "PNG/fundo", in the colour asked, at path.
+    void bibliotecaDeUmaImagem(const QString &path, QColor cor)
+    {
+        QTemporaryDir fonte;
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(cor);
+        img.setPixelColor(0, 0, Qt::white);
+        QVERIFY(QDir(fonte.path()).mkpath(QStringLiteral("PNG")));
+        QVERIFY(img.save(fonte.filePath(QStringLiteral("PNG/fundo")), "PNG"));
+        QFile qrc(fonte.filePath(QStringLiteral("b.qrc")));
+        QVERIFY(qrc.open(QIODevice::WriteOnly));
+        qrc.write("<RCC><qresource prefix=\"/\"><file>PNG/fundo</file></qresource></RCC>");
+        qrc.close();
+        QProcess rcc;
+        rcc.setWorkingDirectory(fonte.path());
+        rcc.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc"),
+                  {QStringLiteral("--binary"), QStringLiteral("-o"), path, QStringLiteral("b.qrc")});
+        QVERIFY(rcc.waitForFinished(30000));
+        QCOMPARE(rcc.exitCode(), 0);
+    }
+
+    // Decoded pictures kept on disk come back as the library holds them: a second read, a
+    // damaged entry and a library replaced under the same name all give the library's picture.
+    void decodedPicturesKeptOnDisk()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("umaimagem.rcc"));
+        bibliotecaDeUmaImagem(path, Qt::red);
+        const QString fundo = QStringLiteral("fundo");
+        const auto carrega = [&] {
+            TResourceBundle dll(path);
+            return TImagensDecodificadas::Carrega(dll, fundo, TResourceBundle::Png, QImage::Format_RGB32);
+        };
+        const QDir pasta(TImagensDecodificadas::Pasta());
+        QVERIFY(!pasta.path().isEmpty());
+        const QStringList antes = pasta.entryList(QDir::Files);
+
+        QImage img = carrega();
+        QCOMPARE(img.format(), QImage::Format_RGB32);
+        QCOMPARE(img.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(0, 0), QColor(Qt::white));
+        QStringList novas = pasta.entryList(QDir::Files);
+        for (const QString &n : antes)
+            novas.removeOne(n);
+        QCOMPARE(novas.size(), 1);
+        const QString entrada = pasta.filePath(novas.first());
+        QCOMPARE(carrega(), img);
+
+        // One pixel changed on disk, then the entry cut short: each time the library's picture.
+        QFile f(entrada);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 tamanho = f.size();
+        QVERIFY(f.seek(tamanho - 4 * 20));
+        QVERIFY(f.write(QByteArray(4, '\x7f')) == 4);
+        f.close();
+        QCOMPARE(carrega(), img);
+        QVERIFY(f.resize(tamanho - 100));
+        QCOMPARE(carrega(), img);
+        QCOMPARE(QFileInfo(entrada).size(), tamanho); // written again whole
+
+        // Another library file in the same place: its picture, not the one kept.
+        QVERIFY(QFile::remove(path));
+        bibliotecaDeUmaImagem(path, Qt::blue);
+        QFile novo(path);
+        QVERIFY(novo.open(QIODevice::ReadWrite));
+        QVERIFY(novo.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+        novo.close();
+        QCOMPARE(carrega().pixelColor(5, 5), QColor(Qt::blue));
+        // Nor does a missing picture come from the disk.
+        TResourceBundle dll(path);
+        QVERIFY(TImagensDecodificadas::Carrega(dll, QStringLiteral("outro"), TResourceBundle::Png,
+                                               QImage::Format_RGB32).isNull());
+
+        // Many small pictures in one entry: written when the pack goes, read by the next one,
+        // each picture with its own drawing (the plain one here, for either pixel ratio).
+        const QImage azul = dll.loadImage(fundo, TResourceBundle::Png);
+        const QStringList semPacote = pasta.entryList(QDir::Files);
+        for (int vez = 0; vez < 2; ++vez) {
+            TPacoteImagens pacote(dll);
+            QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png), azul);
+            QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png, 2), azul);
+            QVERIFY(pacote.Imagem(QStringLiteral("outro"), TResourceBundle::Png).isNull());
+        }
+        QCOMPARE(pasta.entryList(QDir::Files).size(), semPacote.size() + 1);
+        QVERIFY(QFile::remove(path)); // the open library keeps the old file
+        bibliotecaDeUmaImagem(path, Qt::green);
+        QFile verde(path);
+        QVERIFY(verde.open(QIODevice::ReadWrite));
+        QVERIFY(verde.setFileTime(QDateTime::currentDateTime().addSecs(240), QFileDevice::FileModificationTime));
+        verde.close();
+        TResourceBundle outra(path);
+        TPacoteImagens pacote(outra);
+        QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png).pixelColor(5, 5), QColor(Qt::green));
     }
 };
 

@@ -673,6 +673,15 @@ void TstJanelas::atalho()
     QCOMPARE(linhas.filter(QRegularExpression(QStringLiteral("^Exec="))), QStringList{exec.arg(tmp.path())});
     QCOMPARE(QDir(QFileInfo(f).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Kelmo.desktop")});
+    f.close();
+
+    // Every start writes it: an unchanged launcher is not written again.
+    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    f.close();
+    QVERIFY(TGerenciadorJanelas::GravaAtalho(exe));
+    QCOMPARE(QFileInfo(f.fileName()).lastModified().toUTC().toSecsSinceEpoch(), antes.toSecsSinceEpoch());
 }
 
 void TstJanelas::atalhoSemPasta()

@@ -81,6 +81,39 @@ class TstSessao : public QObject
     Q_OBJECT
 
 private slots:
+    // The server's two warnings of the first show, asked together, still come one after the
+    // other in their order, before the login; a server without them shows neither.
+    void avisosDoServidorNaPrimeiraExibicao_data()
+    {
+        QTest::addColumn<bool>("avisos");
+        QTest::newRow("GBPlugin and DEP") << true;
+        QTest::newRow("neither") << false;
+    }
+    void avisosDoServidorNaPrimeiraExibicao()
+    {
+        QFETCH(bool, avisos);
+        Sessao s(QStringLiteral("cancel"));
+        const QString arquivo = s.pf.file(QStringLiteral("servidor.json"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(avisos ? R"({"gbPluginInstalado": true, "depAtiva": true})" : "{}");
+        f.close();
+        s.opts.settings = arquivo;
+        s.launch();
+        QCOMPARE(s.exitCode(), 0);
+        QStringList textos = s.textos();
+        for (const QString &t : std::as_const(textos))
+            QVERIFY2(!t.contains(QStringLiteral("NAVZYR.EXE")), qPrintable(t)); // the build's folder has it
+        if (!avisos) {
+            QVERIFY2(textos.isEmpty(), qPrintable(textos.join(u'|')));
+            return;
+        }
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos.at(0).contains(QStringLiteral("GBPlugin está instalado")), qPrintable(textos.at(0)));
+        QVERIFY2(textos.at(1).contains(QStringLiteral("a DEP no seu servidor está ativada")), qPrintable(textos.at(1)));
+        QVERIFY(s.out.indexOf(QStringLiteral("TfrKelmo mostrado")) < s.out.indexOf(QStringLiteral("Login cancelado")));
+    }
+
     void loginCanceladoEncerraSemRegistro()
     {
         Sessao s(QStringLiteral("cancel"));

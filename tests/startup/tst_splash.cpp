@@ -3,7 +3,9 @@
 #include "tsplashmodulos.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -200,6 +202,7 @@ private slots:
         QCOMPARE(img.isNull(), alvo.isNull());
         QCOMPARE(img, alvo);
         const QString kept = dir.filePath(QStringLiteral("splash.bmp"));
+        TSplashModulos::AguardaGravacao(); // written beside the start
         QCOMPARE(QFile::exists(kept), gravou);
         if (gravou)
             QCOMPARE(QImage(kept).convertToFormat(QImage::Format_RGB32), alvo);
@@ -215,6 +218,20 @@ private slots:
         TSplashModulos::Grava(dir.path(), img);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("splash.bmp")});
         QCOMPARE(QImage(dir.filePath(QStringLiteral("splash.bmp"))).pixelColor(1, 1), QColor(Qt::blue));
+        // The same picture again leaves the file untouched; another one replaces it.
+        const QString alvo = dir.filePath(QStringLiteral("splash.bmp"));
+        const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(antes, QFileDevice::FileModificationTime));
+        }
+        TSplashModulos::Grava(dir.path(), img);
+        QCOMPARE(QFileInfo(alvo).lastModified().toUTC().toSecsSinceEpoch(), antes.toSecsSinceEpoch());
+        img.setPixelColor(3, 3, Qt::green);
+        TSplashModulos::Grava(dir.path(), img);
+        QCOMPARE(QImage(alvo).pixelColor(3, 3), QColor(Qt::green));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("splash.bmp")});
 
         // A target that cannot be replaced (a folder in its place) keeps no temporary file behind.
         QTemporaryDir bloqueado;

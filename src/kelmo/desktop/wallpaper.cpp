@@ -4,6 +4,7 @@
 #include "controlenomesistema.h"
 #include "desktoplog.h"
 #include "exception.h"
+#include "imagensdecodificadas.h"
 #include "kelmoclock.h"
 #include "metodos.h"
 #include "programfolder.h"
@@ -133,9 +134,9 @@ bool leTamanho(const QString &resto, int &largura, int &altura)
 
 QImage carrega(const TResourceBundle &dll, const QString &nome, const QString &tipo)
 {
-    if (nome.isEmpty() || !dll.findResource(nome, tipo))
+    if (nome.isEmpty())
         return {};
-    return dll.loadImage(nome, tipo);
+    return TImagensDecodificadas::Carrega(dll, nome, tipo, QImage::Format_RGB32);
 }
 } // namespace
 

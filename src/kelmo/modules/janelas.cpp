@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -570,8 +571,15 @@ bool TGerenciadorJanelas::GravaAtalho(const QString &executavel)
         qCWarning(lcJanelas) << "pasta do atalho não criada:" << QFileInfo(arquivo).path();
         return false;
     }
+    const QByteArray conteudo = ConteudoAtalho(executavel);
+    // Written at every start: unchanged, it is not written again (a synced write costs the start).
+    {
+        QFile atual(arquivo);
+        if (atual.size() == conteudo.size() && atual.open(QIODevice::ReadOnly) && atual.readAll() == conteudo)
+            return true;
+    }
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ConteudoAtalho(executavel)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) < 0 || !f.commit()) {
         qCWarning(lcJanelas) << "atalho não gravado:" << arquivo << f.errorString();
         return false;
     }

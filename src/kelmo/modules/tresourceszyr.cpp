@@ -88,10 +88,13 @@ QString TResources_ZYR::nomeNaBiblioteca(const QString &nome) const
 bool TResources_ZYR::adiciona(TImageList *lista, const QString &nome)
 {
     const QString naBiblioteca = nomeNaBiblioteca(nome);
-    const QImage imagem = FDllHandle.loadImage(naBiblioteca, TResourceBundle::Bitmap);
+    const auto le = [this, &naBiblioteca](qreal razao) {
+        return FLeitor ? FLeitor(naBiblioteca, razao) : FDllHandle.loadImage(naBiblioteca, TResourceBundle::Bitmap, razao);
+    };
+    const QImage imagem = le(1);
     if (imagem.isNull())
         return false;
-    const QImage dobro = FDllHandle.loadImage(naBiblioteca, TResourceBundle::Bitmap, 2);
+    const QImage dobro = le(2);
     lista->Add(Transparente(imagem), dobro.devicePixelRatio() > 1 ? Transparente(dobro) : QImage());
     return true;
 }
@@ -133,7 +136,8 @@ const TResourceBundle &FKelmoResource()
     static TResourceBundle bundle;
     static QString aberto;
     const QString arquivo = TResourceBundle::standardLibraryFile();
-    if (arquivo != aberto) {
+    // A library missing at one look may have been put in place by the next.
+    if (arquivo != aberto || !bundle.isOpen()) {
         aberto = arquivo;
         bundle.open(arquivo);
     }

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 // A list of same-purpose pictures addressed by position, as toolbars, menus and drop-downs use
 // them. Pictures keep their own size and device-pixel ratio; the list's size is what controls
@@ -83,6 +84,10 @@ public:
     // set, no bundle is open or the normal picture cannot be read.
     int getBitmapIndex(const QString &nome);
 
+    // Where the pictures are decoded, when not by the bundle itself (a store of decoded ones);
+    // called as TResourceBundle::loadImage(name, BITMAP, devicePixelRatio).
+    void setLeitor(std::function<QImage(const QString &, qreal)> leitor) { FLeitor = std::move(leitor); }
+
     // The picture with every pixel of its bottom-right pixel's colour made transparent.
     static QImage Transparente(const QImage &imagem);
 
@@ -96,8 +101,9 @@ private:
     TImageList *FImages = nullptr;
     TImageList *FDisabledImages = nullptr;
     TImageList *FHotImages = nullptr;
+    std::function<QImage(const QString &, qreal)> FLeitor;
 };
 
-// The shell's picture bundle of the program folder, opened once for the process (again only
-// when the program folder moves, as tests do). Not open when the file is missing.
+// The shell's picture bundle of the program folder, opened once for the process (again when
+// the program folder moves, as tests do, or while the file is missing).
 const TResourceBundle &FKelmoResource();

@@ -6,6 +6,7 @@
 #include "itemdemenu.h"
 #include "modules/trocamodulo.h"
 #include "resourcebundle.h"
+#include "modules/tresourceszyr.h"
 #include "screenuserconfig.h"
 #include "selecionamenu.h"
 #include "sessao.h"
@@ -121,8 +122,7 @@ QIcon iconeRecurso(const QString &nome)
     static QHash<QString, QIcon> cache;
     if (const auto it = cache.constFind(nome); it != cache.constEnd())
         return *it;
-    const TResourceBundle padroes(TResourceBundle::standardLibraryFile());
-    const QImage imagem = padroes.loadImage(nome);
+    const QImage imagem = FKelmoResource().loadImage(nome);
     const QIcon icone = imagem.isNull() ? QIcon() : QIcon(QPixmap::fromImage(imagem));
     cache.insert(nome, icone);
     return icone;

@@ -131,6 +131,7 @@ std::vector<Statement> firebirdStatements()
         {"Inicio::BaseOficial", Inicio::BaseOficial, {}},
         {"Inicio::ConfigRegionalPendente", Inicio::ConfigRegionalPendente, {"FISCAL-01", "bruna"}},
         {"Inicio::ConfigRegionalCorrigida", Inicio::ConfigRegionalCorrigida, {"RECEPCAO-02", "lucas"}},
+        {"Inicio::ConfigRegionalRegistrada", Inicio::ConfigRegionalRegistrada, {"RECEPCAO-02", "lucas"}},
         {"Inicio::HealthCheckConexoes", Inicio::HealthCheckConexoes, {}},
         {"Inicio::ConexaoAtual", Inicio::ConexaoAtual, {}},
         {"Inicio::SaudeDisco", Inicio::SaudeDisco, {}},

@@ -35,6 +35,9 @@ inline constexpr char ConfigRegionalPendente[] =
 // (computer name, Windows user name)
 inline constexpr char ConfigRegionalCorrigida[] =
     "delete from TPENDENCIA_CONFIG_REG where ((bdMICRO = ?) and (BDUSUARIO = ?))";
+// (computer name, Windows user name)
+inline constexpr char ConfigRegionalRegistrada[] =
+    "select 1 from TPENDENCIA_CONFIG_REG where ((BDMICRO = ?) and (BDUSUARIO = ?))";
 inline constexpr char HealthCheckConexoes[] =
     "SELECT FIRST 1 BDVALORSTR FROM TPARAMETRO WHERE BDPARAM = 'HEALTHCHECKCONEXOES'";
 inline constexpr char ConexaoAtual[] = "SELECT CURRENT_CONNECTION FROM RDB$DATABASE;";

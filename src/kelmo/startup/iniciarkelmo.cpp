@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
@@ -52,7 +53,8 @@ void ProgressoSplash(int percent)
         return;
     if (gauge->value() < percent)
         gauge->setValue(percent);
-    g_splash->repaint();
+    // The gauge is all that changed; a pending repaint of the rest runs with the events below.
+    gauge->repaint();
     TPassosProgresso::DeixaPintar();
 }
 
@@ -145,6 +147,8 @@ extern "C" int IniciarKelmo(QWidget *splash, QLockFile *mutex)
     // The office database attaches while the splash asks the server and the window is built.
     if (existeConfiguracao())
         TConexaoBanco::abreEmSegundoPlano();
+    // The host ends the process when this returns: not while the splash picture is written.
+    const auto gravado = qScopeGuard([] { TSplashModulos::AguardaGravacao(); });
     try {
         if (QProgressBar *gauge = BarraSplash())
             QObject::connect(gauge, &QProgressBar::valueChanged, gauge,

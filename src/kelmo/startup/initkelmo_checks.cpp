@@ -453,9 +453,15 @@ void TInitPacotes::tentaAplicarConfiguracaoRegionalCorreta()
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QVariantList chave{nomeComputador(), nomeUsuarioSistema()};
     TSQLMgrDoPool sql;
-    sql->ComandoSQLParams(QLatin1String(ConfiguracaoRegionalDaEstacaoCorreta() ? Sql::Inicio::ConfigRegionalCorrigida
-                                                                               : Sql::Inicio::ConfigRegionalPendente),
-                          chave, true);
+    // Nearly every start finds the row as it should be: a read settles it, where a write would
+    // commit (and sync) a transaction before the window shows.
+    sql->ComandoSQLParams(QLatin1String(Sql::Inicio::ConfigRegionalRegistrada), chave);
+    const bool pendente = !sql->IsEmpty();
+    const bool correta = ConfiguracaoRegionalDaEstacaoCorreta();
+    if (pendente == correta)
+        sql->ComandoSQLParams(QLatin1String(correta ? Sql::Inicio::ConfigRegionalCorrigida
+                                                    : Sql::Inicio::ConfigRegionalPendente),
+                              chave, true);
 }
 
 QObject *TInitPacotes::CriaArquivoConexaoComServidor(QObject *owner)

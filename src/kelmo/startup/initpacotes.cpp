@@ -35,10 +35,8 @@ void TPassosProgresso::Passo()
         return;
     m_gauge->setValue(Proximo(m_gauge->value(), m_gauge->maximum(), m_restantes));
     --m_restantes;
-    if (QWidget *pai = m_gauge->parentWidget())
-        pai->repaint();
-    else
-        m_gauge->repaint();
+    // Only the gauge changed; the rest of the splash is painted by its own pending events.
+    m_gauge->repaint();
     DeixaPintar();
 }
 

@@ -40,6 +40,7 @@
 #include "zyrexports.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -334,14 +335,28 @@ void TfrKelmo::FormShow()
 
 void TfrKelmo::FormShowPrimeiraVez()
 {
+    // The two server checks are asked now, together, and answered in their place below: the
+    // window does not wait for two more round trips one after the other.
+    std::future<bool> gbPlugin, depAtiva;
+    if (!SessaoAutomatica()) {
+        TSQLConnectionZYR *conexao = TdmZYRConnection::instance().GetConexao();
+        const auto pede = [conexao](auto metodo) {
+            return std::async(std::launch::async, [conexao, metodo] {
+                TZYRMetodosClient c(conexao);
+                return (c.*metodo)();
+            });
+        };
+        gbPlugin = pede(&TZYRMetodosClient::getPossuiGBPluginInstalado_Servidor);
+        depAtiva = pede(&TZYRMetodosClient::getPossuiDEPAtiva_Servidor);
+    }
     timer(QStringLiteral("TimerTreinoSegunda"))->stop();
     emit criaFavoritos();
     TPublicas::setPersonalizacao();
     TInitPacotes::CriaArquivoConexaoComServidor(this);
     DetoursWEBInicia(0, QString(), TProxyMGR::getConfiguracao(this));
-    if (!SessaoAutomatica()) {
-        checkGBPlugin();
-        checkDEPServidor();
+    if (gbPlugin.valid()) {
+        TVerificacoesServidor::checkGBPlugin(gbPlugin.get());
+        TVerificacoesServidor::checkDEPServidor(depAtiva.get());
         if (TVerificacoesServidor::navegadorAusente())
             MessageDlgInformation(RegrasKelmo::MensagemNavegadorAusente(WP_PERSONALIZACAO));
     }
@@ -432,7 +447,10 @@ void TfrKelmo::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isMinimized() || !m_initKelmo)
         return;
-    AtualizaFundo();
+    // The maximising show resizes the window just before its first show, which draws the
+    // background anyway: composing it here too would cost the start a second round of it.
+    if (FJaEntrouFormShow)
+        AtualizaFundo();
     TPublicas::SetEmpresa(this, WP_EMPRESA, WP_NOMEEMPRESA);
     setPosPanelBotoesBarraStatus();
     AjustaTelasFilhas();

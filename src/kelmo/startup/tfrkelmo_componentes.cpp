@@ -2,6 +2,7 @@
 
 #include "desktop/faqs.h"
 #include "desktop/fundokelmo.h"
+#include "desktop/imagensdecodificadas.h"
 #include "desktop/suportesocial.h"
 #include "desktop/tfrdestacafaqsweb.h"
 #include "desktop/controlenoticias.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
@@ -124,7 +126,16 @@ void TfrKelmo::CriaDesenhoMenus()
     recursos.SetDllPath(TProgramFolder::file(QStringLiteral("dll")));
     recursos.SetDllName(QStringLiteral("DllPadroes.rcc"));
     recursos.LoadDll();
+    // Some hundred small pictures: decoded once, then read back together at each start.
+    std::optional<TPacoteImagens> pacote;
+    if (const TResourceBundle *dll = recursos.GetDllHandle()) {
+        pacote.emplace(*dll);
+        recursos.setLeitor([&pacote](const QString &nome, qreal razao) {
+            return pacote->Imagem(nome, TResourceBundle::Bitmap, razao);
+        });
+    }
     imagens->LoadResources(this, recursos);
+    recursos.setLeitor({});
     FNewReleaseImagem = imagens->FNewReleaseImagem;
     // The notification button blinks with the toolbar list's pictures.
     m_vigiaTarefas->ImagemDaBarra = [imagens](const QString &campo) { return imagens->IconeDaBarra(campo); };

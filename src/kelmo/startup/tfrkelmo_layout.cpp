@@ -5,6 +5,7 @@
 #include "navigation/favoritolistboxform.h"
 #include "navigation/selecionamenu.h"
 #include "resourcebundle.h"
+#include "modules/tresourceszyr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +72,8 @@ QMenu *criaMenu(QWidget *pai, const char *nome)
 
 void TfrKelmo::CriaControles()
 {
-    TResourceBundle padroes(TResourceBundle::standardLibraryFile());
+    // The process's open library: opening one reads its whole index.
+    const TResourceBundle &padroes = FKelmoResource();
     const auto icone = [&padroes](const QString &nome) {
         const QImage imagem = padroes.loadImage(nome);
         return imagem.isNull() ? QIcon() : QIcon(QPixmap::fromImage(imagem));

@@ -1,15 +1,22 @@
 #include "tsplashmodulos.h"
 
 #include "controlenomesistema.h"
+#include "imagensdecodificadas.h"
 #include "kelmoclock.h"
 #include "metodos.h"
 #include "resourcebundle.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
 #include <cstdio>
+#include <future>
+
+namespace {
+std::future<void> g_gravacao; // the splash picture being kept; main thread only
+} // namespace
 
 QList<TSplashRecurso> TSplashModulos::NomesRecursos(int ano, int tipo, int qtdBrasao, bool novoVisual,
                                                     const QString &personalizado)
@@ -51,8 +58,7 @@ QImage TSplashModulos::MontaImagem(const QString &pasta, int tipo, int qtdBrasao
     for (const TSplashRecurso &r : NomesRecursos(ano, tipo, qtdBrasao, novoVisual, personalizado)) {
         if (!bundle.findResource(r.nome, r.tipo))
             continue;
-        const QImage img = bundle.loadImage(r.nome, r.tipo);
-        return img.isNull() ? QImage() : img.convertToFormat(QImage::Format_RGB32);
+        return TImagensDecodificadas::Carrega(bundle, r.nome, r.tipo, QImage::Format_RGB32);
     }
     return {};
 }
@@ -72,9 +78,18 @@ QImage TSplashModulos::Compoe(const QString &pasta, const TPersonalizacaoSplash 
     if (!personalizado.isEmpty())
         return MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, personalizado);
     QImage imagem = MontaImagem(pasta, dados.tipo, dados.brasao, dados.novoVisual, QString());
-    if (!imagem.isNull())
-        Grava(pasta, imagem);
+    if (!imagem.isNull()) {
+        // Only the next start's host reads it: it need not hold this start up.
+        AguardaGravacao();
+        g_gravacao = std::async(std::launch::async, [pasta, imagem] { Grava(pasta, imagem); });
+    }
     return imagem;
+}
+
+void TSplashModulos::AguardaGravacao()
+{
+    if (g_gravacao.valid())
+        g_gravacao.wait();
 }
 
 void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)
@@ -88,11 +103,29 @@ void TSplashModulos::Grava(const QString &pasta, const QImage &bitmap)
          dir.entryInfoList({QStringLiteral("splash.bmp.{*}.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
         if (sobra.lastModified() < antigo)
             QFile::remove(sobra.filePath());
+    if (bitmap.isNull())
+        return;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "BMP"))
+            return;
+    }
+    // Most starts compose the same picture as the last one: the file is left as it is.
+    {
+        QFile atual(alvo);
+        if (atual.size() == bytes.size() && atual.open(QIODevice::ReadOnly) && atual.readAll() == bytes)
+            return;
+    }
     const QString temp = alvo + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() +
                          QStringLiteral(".tmp");
-    if (bitmap.isNull() || !bitmap.save(temp, "BMP")) {
-        QFile::remove(temp);
-        return;
+    {
+        QFile arquivo(temp);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly) || arquivo.write(bytes) != bytes.size()) {
+            arquivo.close();
+            QFile::remove(temp);
+            return;
+        }
     }
     // rename() replaces the target atomically on the same file system.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(alvo).constData()) != 0)

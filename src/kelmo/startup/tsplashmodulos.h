@@ -29,8 +29,9 @@ class TSplashModulos
 public:
     // The start-up splash picture. In-house installations read their personalised name into
     // `personalizado` and, without one, take the server's picture. Otherwise the picture comes
-    // from the bundle, and one found without a personalised name is kept as "splash.bmp".
-    // Null when nothing was found: the splash keeps its own design.
+    // from the bundle, and one found without a personalised name is kept as "splash.bmp" (written
+    // on a worker: AguardaGravacao waits for it). Null when nothing was found: the splash keeps
+    // its own design.
     static QImage Compoe(const QString &pasta, const TPersonalizacaoSplash &dados, QString &personalizado,
                          const std::function<QString()> &lePersonalizado,
                          const std::function<std::optional<QJsonArray>()> &doServidor);
@@ -47,6 +48,8 @@ public:
     // Saves "splash.bmp" in the folder through a temporary file; failures leave no temporary
     // file and are not reported.
     static void Grava(const QString &pasta, const QImage &bitmap);
+    // Until the last "splash.bmp" Compoe started is written.
+    static void AguardaGravacao();
 };
 
 // Element 0: decimal byte values separated by commas; element 1: the byte count. A PNG.

@@ -55,8 +55,12 @@ void TVerificacoesServidor::setConfiguraResolucao(std::function<void()> acao)
 
 void TVerificacoesServidor::checkDEPServidor()
 {
-    TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
-    if (!cliente.getPossuiDEPAtiva_Servidor())
+    checkDEPServidor(TZYRMetodosClient(TdmZYRConnection::instance().GetConexao()).getPossuiDEPAtiva_Servidor());
+}
+
+void TVerificacoesServidor::checkDEPServidor(bool depAtiva)
+{
+    if (!depAtiva)
         return;
     MessageDlgInformation(
         QStringLiteral("O ") + TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMAAC#")) +
@@ -70,8 +74,12 @@ void TVerificacoesServidor::checkDEPServidor()
 
 void TVerificacoesServidor::checkGBPlugin()
 {
-    TZYRMetodosClient cliente(TdmZYRConnection::instance().GetConexao());
-    if (!cliente.getPossuiGBPluginInstalado_Servidor())
+    checkGBPlugin(TZYRMetodosClient(TdmZYRConnection::instance().GetConexao()).getPossuiGBPluginInstalado_Servidor());
+}
+
+void TVerificacoesServidor::checkGBPlugin(bool gbPluginInstalado)
+{
+    if (!gbPluginInstalado)
         return;
     const QString titulo = TControleNomeSistema::NomeSistema();
     MessageDlgInformation(TControleNomeSistema::getTextoSubstituindoSistema(

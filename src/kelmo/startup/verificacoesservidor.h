@@ -14,6 +14,9 @@ public:
     static void checkDEPServidor();
     // The application server reports GBPlugin installed.
     static void checkGBPlugin();
+    // The same with the server's answer asked beforehand (see std::async in the first show).
+    static void checkDEPServidor(bool depAtiva);
+    static void checkGBPlugin(bool gbPluginInstalado);
     // The disk-health alert text when the server asks for it; empty on any error.
     static QString textoSaudeDisco();
     // Whether this session may run the duplicate-index check (process-wide once is the caller's).
