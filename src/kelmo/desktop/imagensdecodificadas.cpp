@@ -173,8 +173,8 @@ QHash<QString, QImage> le(const QString &arquivo, const QByteArray &deOnde)
     return imagens;
 }
 
-// An entry of one picture, its pixels mapped rather than copied: a full-screen picture is
-// several megabytes that a read would copy into fresh memory at every start.
+// An entry of one picture, checked and copied through a mapping of the file (a full-screen
+// picture is several megabytes: one copy, straight into the picture).
 QImage leMapeada(const QString &arquivo, const QByteArray &deOnde, const QString &nome, QImage::Format format)
 {
     QFile f(arquivo);
@@ -183,7 +183,7 @@ QImage leMapeada(const QString &arquivo, const QByteArray &deOnde, const QString
     const qint64 tamanho = f.size();
     if (tamanho < qint64(sizeof(Topo) + sizeof(Registro)))
         return {};
-    void *mapa = ::mmap(nullptr, size_t(tamanho), PROT_READ | PROT_WRITE, MAP_PRIVATE, f.handle(), 0);
+    void *mapa = ::mmap(nullptr, size_t(tamanho), PROT_READ, MAP_PRIVATE, f.handle(), 0);
     f.close();
     if (mapa == MAP_FAILED)
         return {};
@@ -217,24 +217,17 @@ QImage leMapeada(const QString &arquivo, const QByteArray &deOnde, const QString
         solta();
         return {};
     }
-    struct Mapa
-    {
-        void *inicio;
-        qint64 tamanho;
-    };
-    auto *dono = new Mapa{mapa, tamanho};
-    QImage imagem(base + pixels, r.largura, r.altura, r.bytesPorLinha, format,
-                  [](void *info) {
-                      const auto *m = static_cast<Mapa *>(info);
-                      ::munmap(m->inicio, size_t(m->tamanho));
-                      delete m;
-                  },
-                  dono);
-    if (imagem.isNull()) { // a picture not made never calls its clean-up
-        delete dono;
+    // The pixels are copied out and the file let go at once: a picture that kept pointing into the
+    // mapping would bring the shell down if another program cut the file short while it runs.
+    QImage imagem(r.largura, r.altura, format);
+    if (imagem.isNull()) {
         solta();
         return {};
     }
+    const qsizetype linha = qMin<qsizetype>(imagem.bytesPerLine(), r.bytesPorLinha);
+    for (int y = 0; y < r.altura; ++y)
+        std::memcpy(imagem.scanLine(y), base + pixels + qint64(y) * r.bytesPorLinha, size_t(linha));
+    solta();
     imagem.setDotsPerMeterX(r.pontosPorMetroX);
     imagem.setDotsPerMeterY(r.pontosPorMetroY);
     imagem.setDevicePixelRatio(r.milesimosRazao / 1000.0);
