@@ -469,7 +469,7 @@ private slots:
     void bibliotecaDeUmaImagem(const QString &path, QColor cor)
     {
         QTemporaryDir fonte;
-        QImage img(40, 30, QImage::Format_RGB32);
+        QImage img(40, 30, cor.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         img.fill(cor);
         img.setPixelColor(0, 0, Qt::white);
         QVERIFY(QDir(fonte.path()).mkpath(QStringLiteral("PNG")));
@@ -557,6 +557,22 @@ private slots:
         TResourceBundle outra(path);
         TPacoteImagens pacote(outra);
         QCOMPARE(pacote.Imagem(fundo, TResourceBundle::Png).pixelColor(5, 5), QColor(Qt::green));
+    }
+
+    // A background with transparency, asked as one that must stay opaque-only: as decoded, and
+    // nothing kept.
+    void decodedPictureWithTransparencyIsNotFlattened()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("transparente.rcc"));
+        bibliotecaDeUmaImagem(path, QColor(255, 0, 0, 0));
+        const QDir pasta(TImagensDecodificadas::Pasta());
+        const QStringList antes = pasta.entryList(QDir::Files);
+        TResourceBundle dll(path);
+        const QImage img =
+            TImagensDecodificadas::Carrega(dll, QStringLiteral("fundo"), TResourceBundle::Png, QImage::Format_RGB32, true);
+        QVERIFY(img.hasAlphaChannel());
+        QCOMPARE(img.pixelColor(5, 5).alpha(), 0);
+        QCOMPARE(pasta.entryList(QDir::Files), antes);
     }
 };
 

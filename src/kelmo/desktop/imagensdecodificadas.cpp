@@ -269,7 +269,8 @@ QString Pasta()
     return pastaDasEntradas();
 }
 
-QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format)
+QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format,
+               bool soOpacas)
 {
     if (!bundle.isOpen() || !bundle.findResource(name, type))
         return {};
@@ -280,8 +281,8 @@ QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString
     if (!guardada.isNull() && guardada.format() == format)
         return guardada;
     QImage imagem = bundle.loadImage(name, type);
-    if (imagem.isNull())
-        return {};
+    if (imagem.isNull() || (soOpacas && imagem.hasAlphaChannel()))
+        return imagem;
     imagem.convertTo(format);
     if (cabeNaEntrada(imagem))
         grava(arquivo, deOnde, {{nome, imagem}});

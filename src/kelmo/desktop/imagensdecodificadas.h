@@ -14,8 +14,10 @@ class TResourceBundle;
 namespace TImagensDecodificadas {
 
 // The picture as bundle.loadImage(name, type) converted to format; null when the library has
-// no such picture or it cannot be decoded.
-QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format);
+// no such picture or it cannot be decoded. With soOpacas, a picture with transparency is returned
+// as decoded (not converted, not kept).
+QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString &type, QImage::Format format,
+               bool soOpacas = false);
 
 // Where the entries lie; empty without a writable cache folder (then nothing is kept).
 QString Pasta();

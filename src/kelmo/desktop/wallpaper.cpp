@@ -136,7 +136,8 @@ QImage carrega(const TResourceBundle &dll, const QString &nome, const QString &t
 {
     if (nome.isEmpty())
         return {};
-    return TImagensDecodificadas::Carrega(dll, nome, tipo, QImage::Format_RGB32);
+    // A library's own background with transparency keeps it, as decoded.
+    return TImagensDecodificadas::Carrega(dll, nome, tipo, QImage::Format_RGB32, true);
 }
 } // namespace
 
