@@ -100,6 +100,30 @@ QAction *acha(const QMenuBar *menu, const QString &nome)
     return achaEm(menu->actions(), nome);
 }
 
+// The shell's window with a module menu copied into its menu bar; the copy's clicks are counted.
+struct JanelaComMenu
+{
+    QMainWindow janela;
+    QMenuBar origem;
+    QMenuBar *alvo = new QMenuBar;
+    TMenuGroup grupo{&janela};
+    QSignalSpy clicados{&grupo, &TMenuGroup::menuClicado};
+
+    JanelaComMenu()
+    {
+        janela.setObjectName(QStringLiteral("frKelmo"));
+        janela.setCentralWidget(new QWidget);
+        janela.setMenuBar(alvo);
+    }
+    // Shown and active, so that clicks and keys reach it as a person's do.
+    bool mostra()
+    {
+        janela.resize(500, 300);
+        janela.show();
+        return QTest::qWaitForWindowActive(&janela);
+    }
+};
+
 QStringList nomesTopo(const QMenuBar *menu)
 {
     QStringList nomes;
@@ -640,10 +664,8 @@ void TstMontaMenu::entradasComoAPessoaAsAlcanca()
     // The rules hold where a person meets the entries: in the menu opened with the mouse, and
     // through the shortcut of an entry whose sub-menu was never opened.
     TMenuGroup::setFonteUsuario({[] { return QStringList{"CALCULO_", "FECHA_"}; }, [] { return false; }});
-    QMainWindow janela;
-    janela.setObjectName(QStringLiteral("frKelmo"));
-    janela.setCentralWidget(new QWidget);
-    QMenuBar origem;
+    JanelaComMenu j;
+    auto &[janela, origem, alvo, grupo, clicados] = j;
     QMenu *cadastros = submenu(&origem, QStringLiteral("unCadastros"), QStringLiteral("Cadastros"));
     QAction *calculo = item(cadastros, QStringLiteral("unCalculo_"), QStringLiteral("Cálculo"));
     QAction *apaga = item(cadastros, QStringLiteral("unApaga_"), QStringLiteral("Apaga"));
@@ -652,15 +674,9 @@ void TstMontaMenu::entradasComoAPessoaAsAlcanca()
     item(mais, QStringLiteral("unFecha_"), QStringLiteral("Fecha"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F7")));
     item(mais, QStringLiteral("unReabre_"), QStringLiteral("Reabre"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F8")));
 
-    auto *alvo = new QMenuBar;
-    janela.setMenuBar(alvo);
-    TMenuGroup grupo(&janela);
-    QSignalSpy clicados(&grupo, &TMenuGroup::menuClicado);
     QSignalSpy maisAberto(mais, &QMenu::aboutToShow);
     grupo.MontaMenu(&origem, alvo);
-    janela.resize(500, 300);
-    janela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QVERIFY(j.mostra());
 
     QTest::keyClick(&janela, Qt::Key_F8, Qt::ControlModifier); // not privileged
     QTest::keyClick(&janela, Qt::Key_F7, Qt::ControlModifier);
@@ -692,10 +708,8 @@ void TstMontaMenu::subMenusComoAPessoaOsAbre()
         {[] { return QStringList{"FECHA_", "INTERNOA_", "EQUIPE_", "EQUIPE2_"}; }, [] { return false; }});
     WP_PERSONALIZACAO_CODIGO = 1234;
     WP_CODIGOUSUARIOINTRANET = 0;
-    QMainWindow janela;
-    janela.setObjectName(QStringLiteral("frKelmo"));
-    janela.setCentralWidget(new QWidget);
-    QMenuBar origem;
+    JanelaComMenu j;
+    auto &[janela, origem, alvo, grupo, clicados] = j;
     QMenu *cadastros = submenu(&origem, QStringLiteral("unCadastros"), QStringLiteral("Cadastros"));
     QMenu *grupo1 = submenu(cadastros, QStringLiteral("mmGrupo"), QStringLiteral("grupo  de   telas"));
     QMenu *sub = submenu(grupo1, QStringLiteral("mmSub"), QStringLiteral("sub"));
@@ -708,15 +722,9 @@ void TstMontaMenu::subMenusComoAPessoaOsAbre()
     QMenu *soEquipe = submenu(cadastros, QStringLiteral("mmSoEquipe"), QStringLiteral("Só equipe"));
     item(soEquipe, QStringLiteral("unEquipe2_"), QStringLiteral("Equipe 2"), 784);
 
-    auto *alvo = new QMenuBar;
-    janela.setMenuBar(alvo);
-    TMenuGroup grupo(&janela);
-    QSignalSpy clicados(&grupo, &TMenuGroup::menuClicado);
     grupo.MontaMenu(&origem, alvo);
     TMenuGroup::VerificaMenusExclusivosZYR(alvo); // as the switch does after the copy
-    janela.resize(500, 300);
-    janela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QVERIFY(j.mostra());
 
     QTest::mouseClick(alvo, Qt::LeftButton, {}, alvo->actionGeometry(cadastros->menuAction()).center());
     QTRY_VERIFY(cadastros->isVisible());

@@ -11,13 +11,12 @@
 #include <QUuid>
 #include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
 
 // An entry: Topo, the origin's bytes, then each picture as Registro, its name's bytes, zeros up
 // to the next multiple of Alinhamento and its pixels.
 namespace {
 constexpr quint32 Assinatura = 0x334d494b; // "KIM3"
-constexpr qint64 Alinhamento = 16;             // pixels start at a multiple of it, so they can be mapped
+constexpr qint64 Alinhamento = 16; // pixels start at a multiple of it
 constexpr qint32 MaiorLado = 16384;
 constexpr qint32 MaiorTexto = 4096;
 constexpr qint32 MaisImagens = 4096;
@@ -66,7 +65,10 @@ bool leBloco(QFile &f, T &bloco)
     return f.read(reinterpret_cast<char *>(&bloco), sizeof bloco) == qint64(sizeof bloco);
 }
 
-qint64 alinhado(qint64 pos);
+qint64 alinhado(qint64 pos)
+{
+    return (pos + Alinhamento - 1) / Alinhamento * Alinhamento;
+}
 
 // One picture; false when the entry is damaged there.
 bool leImagem(QFile &f, QString &nome, QImage &imagem)
@@ -89,11 +91,6 @@ bool leImagem(QFile &f, QString &nome, QImage &imagem)
     imagem.setDevicePixelRatio(r.milesimosRazao / 1000.0);
     nome = QString::fromUtf8(texto);
     return true;
-}
-
-qint64 alinhado(qint64 pos)
-{
-    return (pos + Alinhamento - 1) / Alinhamento * Alinhamento;
 }
 
 bool escreveImagem(QFile &f, const QString &nome, const QImage &imagem)
@@ -173,67 +170,6 @@ QHash<QString, QImage> le(const QString &arquivo, const QByteArray &deOnde)
     return imagens;
 }
 
-// An entry of one picture, checked and copied through a mapping of the file (a full-screen
-// picture is several megabytes: one copy, straight into the picture).
-QImage leMapeada(const QString &arquivo, const QByteArray &deOnde, const QString &nome, QImage::Format format)
-{
-    QFile f(arquivo);
-    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 tamanho = f.size();
-    if (tamanho < qint64(sizeof(Topo) + sizeof(Registro)))
-        return {};
-    void *mapa = ::mmap(nullptr, size_t(tamanho), PROT_READ, MAP_PRIVATE, f.handle(), 0);
-    f.close();
-    if (mapa == MAP_FAILED)
-        return {};
-    const auto base = static_cast<uchar *>(mapa);
-    const auto solta = [mapa, tamanho] { ::munmap(mapa, size_t(tamanho)); };
-    Topo t;
-    Registro r;
-    std::memcpy(&t, base, sizeof t);
-    qint64 pos = sizeof t;
-    const bool topoBom = t.assinatura == Assinatura && t.quantas == 1 && t.tamanhoOrigem == deOnde.size() &&
-                         pos + t.tamanhoOrigem + qint64(sizeof r) <= tamanho &&
-                         QByteArray::fromRawData(reinterpret_cast<const char *>(base + pos), t.tamanhoOrigem) == deOnde;
-    if (!topoBom) {
-        solta();
-        return {};
-    }
-    pos += t.tamanhoOrigem;
-    std::memcpy(&r, base + pos, sizeof r);
-    pos += sizeof r;
-    const QByteArray esperado = nome.toUtf8();
-    const qint64 pixels = alinhado(pos + r.tamanhoNome);
-    const qint64 bytes = qint64(r.bytesPorLinha) * r.altura;
-    const bool bom = r.tamanhoNome == esperado.size() && pos + r.tamanhoNome <= tamanho &&
-                     QByteArray::fromRawData(reinterpret_cast<const char *>(base + pos), r.tamanhoNome) == esperado &&
-                     r.formato == int(format) && r.largura > 0 && r.altura > 0 && r.largura <= MaiorLado &&
-                     r.altura <= MaiorLado && r.bytesPorLinha % 4 == 0 &&
-                     r.bytesPorLinha >= (qint64(r.largura) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8 &&
-                     r.milesimosRazao >= 1000 &&
-                     r.milesimosRazao <= 8000 && pixels + bytes == tamanho && soma(base + pixels, bytes) == r.soma;
-    if (!bom) {
-        solta();
-        return {};
-    }
-    // The pixels are copied out and the file let go at once: a picture that kept pointing into the
-    // mapping would bring the shell down if another program cut the file short while it runs.
-    QImage imagem(r.largura, r.altura, format);
-    if (imagem.isNull()) {
-        solta();
-        return {};
-    }
-    const qsizetype linha = qMin<qsizetype>(imagem.bytesPerLine(), r.bytesPorLinha);
-    for (int y = 0; y < r.altura; ++y)
-        std::memcpy(imagem.scanLine(y), base + pixels + qint64(y) * r.bytesPorLinha, size_t(linha));
-    solta();
-    imagem.setDotsPerMeterX(r.pontosPorMetroX);
-    imagem.setDotsPerMeterY(r.pontosPorMetroY);
-    imagem.setDevicePixelRatio(r.milesimosRazao / 1000.0);
-    return imagem;
-}
-
 void grava(const QString &arquivo, const QByteArray &deOnde, const QHash<QString, QImage> &imagens)
 {
     if (arquivo.isEmpty() || imagens.size() > MaisImagens || !QDir().mkpath(QFileInfo(arquivo).path()))
@@ -277,7 +213,7 @@ QImage Carrega(const TResourceBundle &bundle, const QString &name, const QString
     const QString nome = chave(name, type, 1) + QLatin1Char('#') + QString::number(int(format));
     const QString arquivo = arquivoDaEntrada(bundle, nome);
     const QByteArray deOnde = origem(bundle);
-    const QImage guardada = leMapeada(arquivo, deOnde, nome, format);
+    const QImage guardada = le(arquivo, deOnde).value(nome);
     if (!guardada.isNull() && guardada.format() == format)
         return guardada;
     QImage imagem = bundle.loadImage(name, type);

@@ -368,21 +368,15 @@ std::optional<bool> TMenuGroup::Add(QMenu *menu, bool dentroPush)
         if (c->isSeparator())
             continue;
         c->setText(formata(c->text().trimmed()));
+        const bool visivel = visivelPrevisto(c);
         if (temFilhos(c)) {
             adia(c, dentroPush || mesmoNome(c->objectName(), kUnPushZYR));
             preparaSubmenu(c);
-            if (c->isVisible() && tagDe(c) == -1)
-                c->setVisible(m_maker);
-            continue;
+        } else {
+            conectaClique(c);
         }
-        conectaClique(c);
-        if (c->isVisible() && tagDe(c) == -1)
-            c->setVisible(m_maker);
-        const QString nome = c->objectName();
-        if (mesmoNome(nome, QLatin1String("unLogExecucao___pro")))
-            c->setVisible(m_ehMakerOuIntranet && WP_PODE_VER_LOG_EXECUCAO);
-        else if (mesmoNome(nome, QLatin1String("unLiberarInativacaoEmpresas___pro")))
-            c->setVisible(m_ehMakerOuIntranet && WP_PERMISSOES_WEB.contains(24));
+        if (visivel != c->isVisible())
+            c->setVisible(visivel);
     }
     // The privileges, as setPrivilegio applies them once the whole tree is copied: an entry whose
     // sub-menu waits is enabled by what its entries will be, worked out without touching them.
@@ -394,6 +388,8 @@ std::optional<bool> TMenuGroup::Add(QMenu *menu, bool dentroPush)
     });
 }
 
+// The visibility the copy gives an entry: maker-only entries, the execution log and the release
+// of company inactivation by who may see them.
 bool TMenuGroup::visivelPrevisto(const QAction *c) const
 {
     bool visivel = c->isVisible();
