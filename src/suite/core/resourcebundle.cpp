@@ -1,7 +1,6 @@
 #include "resourcebundle.h"
 
 #include <QAtomicInt>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
@@ -9,6 +8,16 @@
 
 namespace {
 QAtomicInt g_nextRoot;
+
+// The bundle's tree as registered: names straight from the index, without the file-engine walk
+// (a stat per entry) that listing through QDir costs.
+class TArvoreRecurso : public QResource
+{
+public:
+    using QResource::QResource;
+    using QResource::children;
+    using QResource::isDir;
+};
 
 const char *formatOf(const QString &type)
 {
@@ -47,15 +56,19 @@ bool TResourceBundle::open(const QString &file)
     m_root = root;
     m_file = info.absoluteFilePath();
 
-    const QDir top(QLatin1Char(':') + m_root);
-    const QStringList types = top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString &type : types) {
-        const QString folder = top.filePath(type);
-        const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    const QString top = QLatin1Char(':') + m_root + QLatin1Char('/');
+    for (const QString &type : TArvoreRecurso(top).children()) {
+        const QString folder = top + type;
+        const TArvoreRecurso pasta(folder);
+        if (!pasta.isDir())
+            continue;
         QHash<QString, QString> &index = m_index[type];
         QStringList plain;
-        for (const QString &name : names) {
-            index.insert(name.toLower(), folder + QLatin1Char('/') + name);
+        for (const QString &name : pasta.children()) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (TArvoreRecurso(path).isDir())
+                continue;
+            index.insert(name.toLower(), path);
             if (!name.endsWith(QLatin1String("@2x"), Qt::CaseInsensitive))
                 plain << name;
         }
