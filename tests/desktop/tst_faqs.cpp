@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -206,6 +208,36 @@ private slots:
         pm->close();
         WP_PERSONALIZACAO_CODIGO = 0;
         WP_PERMISSOES_WEB.clear();
+    }
+
+    // Shown again after a module switch while screens are open, the links stay behind them.
+    void openScreensStayOverTheLinks()
+    {
+        preenche({{1, 54, 1}}, {});
+        TfrKelmo janela;
+        janela.FJaEntrouFormShow = true; // the window's first-show checks are not under test here
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *mdi = janela.findChild<QMdiArea *>(QStringLiteral("MDIClient"));
+        auto *conteudo = new QWidget;
+        QMdiSubWindow *tela = mdi->addSubWindow(conteudo);
+        tela->setGeometry(0, 0, 700, 300);
+        tela->show();
+        janela.faqsDesktop()->mostraFAQs();
+        auto *lb1 = janela.findChild<QLabel *>(QStringLiteral("lbFAQ1"));
+        QTRY_VERIFY(lb1->isVisible());
+
+        const QPoint ponto = lb1->geometry().center();
+        QWidget *noPonto = mdi->viewport()->childAt(ponto);
+        QVERIFY(noPonto == tela || tela->isAncestorOf(noPonto));
+        auto *pm = janela.findChild<QMenu *>(QStringLiteral("pmFAQ"));
+        QTest::mouseClick(noPonto, Qt::LeftButton, {}, noPonto->mapFrom(mdi->viewport(), ponto));
+        QTest::qWait(50);
+        QVERIFY(!pm->isVisible());
+
+        // With the screen gone the link is there to click.
+        delete tela;
+        QCOMPARE(mdi->viewport()->childAt(ponto), lb1);
     }
 
     void searchPanelByKeyboard()

@@ -614,19 +614,35 @@ private slots:
             QCOMPARE(texto, limpa);
     }
 
+    void moduleButtonFollowsTheWidestItem_data()
+    {
+        QTest::addColumn<QString>("modulo");
+        QTest::newRow("short name") << QStringLiteral("kelmo_lalur");
+        QTest::newRow("widest name") << QStringLiteral("kelmo_notificacoes");
+    }
+
+    // The bar is as wide as the widest module name and a margin, and never so narrow that the
+    // style cuts letters out of the caption, picture and drop-down arrow beside it as in the shell.
     void moduleButtonFollowsTheWidestItem()
     {
+        QFETCH(QString, modulo);
         Sessao sessao;
         JanelaTeste j;
-        QAction *item = j.menuSistemas->item(QStringLiteral("kelmo_lalur"));
+        j.tbMenuSistema->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        j.barraSistemas->setPopupMode(QToolButton::InstantPopup);
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j.janela));
+        QAction *item = j.menuSistemas->item(modulo);
+        QVERIFY(item);
         j.troca->MontaMenuSistema();
         j.troca->SetSistemaSelecionado(item);
         const QFontMetrics fm(j.tbMenuSistema->font());
         int maior = 0;
         for (const QAction *a : j.menuSistemas->pmSistemas()->actions())
             maior = qMax(maior, fm.horizontalAdvance(a->text()));
-        QCOMPARE(j.tbMenuSistema->width(), maior + 63);
         QCOMPARE(j.barraSistemas->text(), TTrocaModulo::legendaCentralizada(item->text(), fm, maior));
+        QCOMPARE(j.tbMenuSistema->width(), qMax(maior + 63, j.tbMenuSistema->sizeHint().width()));
+        QTRY_VERIFY(j.barraSistemas->width() >= j.barraSistemas->sizeHint().width());
     }
 
     void failedLoadReleasesTheLockAndTheLoadingFlag()

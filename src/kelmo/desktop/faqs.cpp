@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -78,6 +79,20 @@ TSlotsFAQ TUtil_FAQs::getFAQs(TTypeSistema prCodSis)
     return vagas;
 }
 
+namespace {
+// Over the desktop's pictures, yet under every open screen: the desktop lies behind them all.
+void sobreOFundo(QWidget *w)
+{
+    w->raise();
+    const QObjectList irmaos = w->parentWidget() ? w->parentWidget()->children() : QObjectList();
+    for (QObject *o : irmaos) // bottom to top
+        if (auto *tela = qobject_cast<QMdiSubWindow *>(o)) {
+            w->stackUnder(tela);
+            break;
+        }
+}
+} // namespace
+
 QString TUtil_FAQs::textoFAQ(int faqId, const QString &nome)
 {
     return QStringLiteral("FAQ %1 - %2").arg(faqId).arg(nome);
@@ -111,7 +126,7 @@ void TUtil_FAQs::addFAQsLabel(const TLabelsFAQ &labels, const TSlotsFAQ &registr
         pal.setColor(QPalette::WindowText, kAzulEscuro);
         lb->setPalette(pal);
         lb->show();
-        lb->raise();
+        sobreOFundo(lb);
     }
 }
 

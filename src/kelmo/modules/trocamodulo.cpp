@@ -568,13 +568,16 @@ void TTrocaModulo::SetSistemaSelecionado(QAction *item)
     if (m_menuSistemas)
         for (const QAction *a : m_menuSistemas->pmSistemas()->actions())
             maior = qMax(maior, fm.horizontalAdvance(a->text()));
-    if (barra)
-        barra->setFixedWidth(maior + 63);
     QToolButton *botao = m_barraSistemas;
     if (botao && item) {
         botao->setIcon(item->icon());
         botao->setProperty("imageIndex", item->property("imageIndex"));
         botao->setText(legendaCentralizada(item->text(), fm, maior));
+    }
+    if (barra) {
+        // The style cuts letters out of the middle of a caption its button has no room for: the
+        // bar is never narrower than its button with the picture and the drop-down arrow.
+        barra->setFixedWidth(qMax(maior + 63, barra->sizeHint().width()));
     }
     if (WP_SISTEMA == tsFinanceiro)
         TPublicas::SetCliente(m_janela, WP_CLI_FINANCEIRO, WP_NOMECLIENTE);
