@@ -14,6 +14,7 @@
 #include "modules/itensmenu.h"
 #include "modules/montarmenu.h"
 #include "modules/trocamodulo.h"
+#include "modules/tfrselecionamodulo.h"
 #include "programfolder.h"
 #include "sessao.h"
 #include "testdatabase.h"
@@ -540,6 +541,35 @@ private slots:
         delete form;
         QVERIFY(parametros.isNull());
         QCOMPARE(TTrocaModulo::AbreFormAdireita(QStringLiteral("TfrNaoRegistrada"), &dono), nullptr);
+    }
+
+    // The selector disables the whole main window while it shows: a session's first switch,
+    // picked there with the keyboard, must leave the bars usable once the selector closes.
+    void barsUsableAfterAFirstSwitchFromTheSelector()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j.janela));
+        TfrSelecionaModulo seletor(
+            &j.janela, [&j](const QString &nome) { return j.menuSistemas->item(nome); }, &j.troca->trava());
+        seletor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&seletor));
+        QVERIFY(!j.janela.isEnabled());
+        seletor.setCelulaAtual(3, 0); // accounting asks nothing on the way
+        QCOMPARE(seletor.Icone(3, 0).Descricao, QStringLiteral("CONTÁBIL"));
+        WP_SISTEMA = tsKelmo;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(WP_SISTEMA, tsMalvo);
+        seletor.close();
+        QVERIFY(j.janela.isEnabled());
+        QVERIFY(j.tbMenuSistema->isEnabled());
+        QVERIFY(j.toolBar1->isEnabled());
+        QVERIFY(j.tmPosition->isActive());
+        // And so at the next switch, made from the bar.
+        j.menuSistemas->item(QStringLiteral("kelmo_lalur"))->trigger();
+        QCOMPARE(WP_SISTEMA, tsLalur);
+        QVERIFY(j.tbMenuSistema->isEnabled());
     }
 
     void enabledControlsComeBackAsFirstRecorded()

@@ -592,9 +592,11 @@ void TTrocaModulo::SetEnabledControls(bool value)
         for (QTimer *t : m_janela->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
             if (!t->isSingleShot())
                 FComponentListEnabled.append({t, t->isActive()});
+        // A bar's own setting, not what it shows: the selector disables the whole window around
+        // the first switch it makes, and that must not be recorded as the bars' state for good.
         for (QToolBar *b : m_janela->findChildren<QToolBar *>())
             if (!m_mdi || !m_mdi->isAncestorOf(b)) // screens' own tool bars are theirs
-                FComponentListEnabled.append({b, b->isEnabled()});
+                FComponentListEnabled.append({b, !b->testAttribute(Qt::WA_ForceDisabled)});
     }
     for (const Habilitado &h : std::as_const(FComponentListEnabled)) {
         const bool ligado = value && h.enabled;
