@@ -274,7 +274,7 @@ bool TKelmoHttpServer::process_and_close_socket(socket_t sock)
     for (int served = 1;; ++served) {
         stream.requestBegins();
         const bool last = served >= m_limits.requestsPerConnection || m_limits.idleSeconds <= 0 ||
-                          svr_sock_ == INVALID_SOCKET;
+                          svr_sock_ == INVALID_SOCKET || workersScarce();
         bool closed = false;
         t_stream = &stream;
         ok = process_request(stream, last, closed, nullptr);
@@ -287,6 +287,12 @@ bool TKelmoHttpServer::process_and_close_socket(socket_t sock)
     return ok;
 }
 
+bool TKelmoHttpServer::workersScarce() const
+{
+    TElasticPool *pool = m_pool;
+    return pool && pool->crowded();
+}
+
 // Waits for the next request on a kept connection, in short steps so that a stopping server or
 // a caller waiting for a worker ends the wait at once.
 bool TKelmoHttpServer::awaitNextRequest(const TDeadlineStream &stream) const
@@ -295,8 +301,7 @@ bool TKelmoHttpServer::awaitNextRequest(const TDeadlineStream &stream) const
         return true;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.idleSeconds);
     for (;;) {
-        TElasticPool *pool = m_pool;
-        if (svr_sock_ == INVALID_SOCKET || (pool && pool->crowded()))
+        if (svr_sock_ == INVALID_SOCKET || workersScarce())
             return false;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -313,7 +318,7 @@ bool TKelmoHttpServer::awaitNextRequest(const TDeadlineStream &stream) const
 
 void TKelmoHttpServer::route(const char *pattern, Handler handler)
 {
-    Post(pattern, [this, handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+    Post(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
         if (t_stream)
             t_stream->requestRead();
         handler(req, res);

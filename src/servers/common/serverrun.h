@@ -65,6 +65,8 @@ private:
     HandlerResponse admit(const httplib::Request &req, httplib::Response &res);
     bool ownHost(const std::string &host) const;
     bool awaitNextRequest(const TDeadlineStream &stream) const;
+    // Whether a connection is waiting for a worker and no more may be made.
+    bool workersScarce() const;
 
     QByteArray m_key;
     TServerLog &m_log;
