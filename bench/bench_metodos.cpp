@@ -35,6 +35,21 @@ void BM_GetServerDateTime(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GetServerDateTime)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same call over a connection of its own each time, as every call went before connections
+// were kept.
+void BM_GetServerDateTime_NewConnection(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TSQLConnectionZYR conexao;
+        dmZYRConnection().loadConnectionParams(&conexao);
+        benchmark::DoNotOptimize(TZYRMetodosClient(&conexao).GetServerDateTime());
+    }
+}
+BENCHMARK(BM_GetServerDateTime_NewConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char **argv)

@@ -64,8 +64,10 @@ for b in data.get("benchmarks", []):
             medians[name] = (b["real_time"], b.get("time_unit", "ns"))
     else:
         runs.setdefault(name, []).append((b["real_time"], b.get("time_unit", "ns")))
-# The reference of a figure: the plain count beside the watchdog, the bare query beside the bound one.
-refs = {"BM_VigiaSemMudanca": "BM_SoAContagem", "BM_ComandoSQLParams": "BM_ComandoSQL"}
+# The reference of a figure: the plain count beside the watchdog, the bare query beside the bound one,
+# a call over a connection of its own beside one over a kept connection.
+refs = {"BM_VigiaSemMudanca": "BM_SoAContagem", "BM_ComandoSQLParams": "BM_ComandoSQL",
+        "BM_GetServerDateTime": "BM_GetServerDateTime_NewConnection"}
 def median(name):
     if name in medians:
         return medians[name][0]

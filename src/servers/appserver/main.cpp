@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         TConexaoBanco::setConfiguracao(cfg);
     }
 
-    TKelmoHttpServer server(cli.key, serverLog);
+    TKelmoHttpServer server(cli.key, serverLog, cli.limits);
     TAppServer appServer(options, serverLog);
     appServer.install(server);
     return serveUntilStopped(server, cli.parser.value(cli.bind), cli.portNumber, serverLog);

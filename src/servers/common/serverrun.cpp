@@ -2,7 +2,9 @@
 
 #include "serverkey.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <csignal>
 #include <deque>
 #include <QFile>
@@ -62,7 +64,6 @@ void blockStopSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-namespace {
 // Workers made on demand up to a ceiling and kept; beyond it connections wait their turn.
 class TElasticPool : public httplib::TaskQueue
 {
@@ -93,6 +94,13 @@ public:
             t.join();
     }
 
+    // Whether a connection is waiting for a worker and no more may be made.
+    bool crowded()
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_workers.size()) >= m_max && qsizetype(m_jobs.size()) > m_idle;
+    }
+
 private:
     void work()
     {
@@ -120,25 +128,48 @@ private:
     bool m_stopping = false;
 };
 
-// One request's connection. Reading the request (line, headers, body) must end by one deadline
-// however slowly the caller sends; the reply then has a deadline of its own.
+// A caller's connection. Reading each request (line, headers, body) must end by one deadline
+// however slowly the caller sends; its reply then has a deadline of its own. Bytes are read in
+// blocks and what is left over belongs to the next request.
 class TDeadlineStream : public httplib::Stream
 {
 public:
     using Clock = std::chrono::steady_clock;
     TDeadlineStream(int sock, Clock::duration readTime, Clock::duration replyTime)
-        : m_sock(sock), m_replyTime(replyTime), m_deadline(Clock::now() + readTime)
+        : m_sock(sock), m_readTime(readTime), m_replyTime(replyTime)
     {
     }
-    void requestRead() { m_deadline = Clock::now() + m_replyTime; }
+    void requestBegins()
+    {
+        m_deadline = Clock::now() + m_readTime;
+        m_requestRead = false;
+    }
+    void requestRead()
+    {
+        m_deadline = Clock::now() + m_replyTime;
+        m_requestRead = true;
+    }
+    // Whether the request reached its handler, so nothing of it is left unread.
+    bool wasRequestRead() const { return m_requestRead; }
+    bool hasBufferedBytes() const { return m_start < m_end; }
 
-    bool is_readable() const override { return wait(POLLIN); }
+    bool is_readable() const override { return hasBufferedBytes() || wait(POLLIN); }
     bool is_writable() const override { return wait(POLLOUT); }
     ssize_t read(char *ptr, size_t size) override
     {
-        if (!wait(POLLIN))
-            return -1;
-        return ::recv(m_sock, ptr, size, 0);
+        if (!hasBufferedBytes()) {
+            if (!wait(POLLIN))
+                return -1;
+            const ssize_t n = ::recv(m_sock, m_buffer, sizeof(m_buffer), 0);
+            if (n <= 0)
+                return n;
+            m_start = 0;
+            m_end = size_t(n);
+        }
+        const size_t n = std::min(size, m_end - m_start);
+        std::memcpy(ptr, m_buffer + m_start, n);
+        m_start += n;
+        return ssize_t(n);
     }
     ssize_t write(const char *ptr, size_t size) override
     {
@@ -186,10 +217,16 @@ private:
     }
 
     int m_sock;
+    Clock::duration m_readTime;
     Clock::duration m_replyTime;
     Clock::time_point m_deadline;
+    bool m_requestRead = false;
+    char m_buffer[4096];
+    size_t m_start = 0;
+    size_t m_end = 0;
 };
 
+namespace {
 thread_local TDeadlineStream *t_stream = nullptr;
 
 bool sameKey(const QByteArray &a, const std::string &b)
@@ -208,29 +245,80 @@ TKelmoHttpServer::TKelmoHttpServer(QByteArray key, TServerLog &log, TServerLimit
 {
     set_tcp_nodelay(true); // replies are small; do not wait to fill a segment
     set_payload_max_length(m_limits.maxBody);
-    set_keep_alive_max_count(1); // one request per connection: one deadline per request
+    // What the replies announce; process_and_close_socket keeps to it.
+    set_keep_alive_max_count(size_t(std::max(1, m_limits.requestsPerConnection)));
+    set_keep_alive_timeout(m_limits.idleSeconds);
     const int maxWorkers = m_limits.maxWorkers;
-    new_task_queue = [maxWorkers] { return new TElasticPool(maxWorkers); };
+    new_task_queue = [this, maxWorkers] {
+        auto *pool = new TElasticPool(maxWorkers);
+        m_pool = pool;
+        return pool;
+    };
     set_pre_routing_handler(
         [this](const httplib::Request &req, httplib::Response &res) { return admit(req, res); });
+    // A request refused or failed before its handler may have left its body unread: the
+    // connection ends with it, and says so.
+    set_post_routing_handler([](const httplib::Request &, httplib::Response &res) {
+        if (t_stream && !t_stream->wasRequestRead()) {
+            res.headers.erase("Keep-Alive");
+            res.set_header("Connection", "close");
+        }
+    });
 }
 
 bool TKelmoHttpServer::process_and_close_socket(socket_t sock)
 {
     TDeadlineStream stream(sock, std::chrono::seconds(m_limits.readSeconds),
                            std::chrono::seconds(m_limits.handlerSeconds));
-    t_stream = &stream;
-    bool closed = false;
-    const bool ok = process_request(stream, true, closed, nullptr);
-    t_stream = nullptr;
+    bool ok = true;
+    for (int served = 1;; ++served) {
+        stream.requestBegins();
+        const bool last = served >= m_limits.requestsPerConnection || m_limits.idleSeconds <= 0 ||
+                          svr_sock_ == INVALID_SOCKET || workersScarce();
+        bool closed = false;
+        t_stream = &stream;
+        ok = process_request(stream, last, closed, nullptr);
+        t_stream = nullptr;
+        if (!ok || closed || last || !stream.wasRequestRead() || !awaitNextRequest(stream))
+            break;
+    }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;
 }
 
+bool TKelmoHttpServer::workersScarce() const
+{
+    TElasticPool *pool = m_pool;
+    return pool && pool->crowded();
+}
+
+// Waits for the next request on a kept connection, in short steps so that a stopping server or
+// a caller waiting for a worker ends the wait at once.
+bool TKelmoHttpServer::awaitNextRequest(const TDeadlineStream &stream) const
+{
+    if (stream.hasBufferedBytes())
+        return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.idleSeconds);
+    for (;;) {
+        if (svr_sock_ == INVALID_SOCKET || workersScarce())
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{stream.socket(), POLLIN, 0};
+        const int n = ::poll(&p, 1, int(std::min<qint64>(left.count(), 100)));
+        if (n > 0)
+            return true; // a request, or the caller closing: the request reader tells which
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 void TKelmoHttpServer::route(const char *pattern, Handler handler)
 {
-    Post(pattern, [this, handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+    Post(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
         if (t_stream)
             t_stream->requestRead();
         handler(req, res);
@@ -363,11 +451,15 @@ TServerCommandLine::TServerCommandLine(const QString &description, int defaultPo
       log(QStringLiteral("log"), QStringLiteral("Arquivo de log."), QStringLiteral("file")),
       keyFile(QStringLiteral("key-file"),
               QStringLiteral("Arquivo com a chave compartilhada (padrão: KELMO_SERVER_KEY)."),
-              QStringLiteral("file"))
+              QStringLiteral("file")),
+      idleSeconds(QStringLiteral("idle-seconds"),
+                  QStringLiteral("Espera por outra requisição numa conexão mantida (0: uma requisição por "
+                                 "conexão)."),
+                  QStringLiteral("s"), QString::number(TServerLimits{}.idleSeconds))
 {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    parser.addOptions({port, bind, log, keyFile});
+    parser.addOptions({port, bind, log, keyFile, idleSeconds});
 }
 
 bool TServerCommandLine::process(const QCoreApplication &app, TServerLog &serverLog)
@@ -388,6 +480,12 @@ bool TServerCommandLine::process(const QCoreApplication &app, TServerLog &server
     portNumber = parser.value(port).toInt(&ok);
     if (!ok || portNumber < 0 || portNumber > 65535) {
         std::fprintf(stderr, "%s: invalid --port %s\n", name.constData(), qPrintable(parser.value(port)));
+        return false;
+    }
+    limits.idleSeconds = parser.value(idleSeconds).toInt(&ok);
+    if (!ok || limits.idleSeconds < 0 || limits.idleSeconds > 300) {
+        std::fprintf(stderr, "%s: invalid --idle-seconds %s\n", name.constData(),
+                     qPrintable(parser.value(idleSeconds)));
         return false;
     }
     return true;

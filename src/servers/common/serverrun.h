@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
@@ -27,14 +28,21 @@ void blockStopSignals();
 
 // How much a caller may take of a server: a request is read whole within readSeconds and
 // answered within handlerSeconds, or its connection is closed; workers grow on demand up to
-// maxWorkers, so a few slow callers cannot hold every one.
+// maxWorkers, so a few slow callers cannot hold every one. A connection carries up to
+// requestsPerConnection requests and waits idleSeconds at most for the next (0: one request per
+// connection); an idle one gives way at once to callers waiting for a worker.
 struct TServerLimits
 {
     size_t maxBody = 1024 * 1024;
     int readSeconds = 5;
     int handlerSeconds = 60;
     int maxWorkers = 128;
+    int idleSeconds = 4;
+    int requestsPerConnection = 100;
 };
+
+class TElasticPool;
+class TDeadlineStream;
 
 // The HTTP server of both reference servers. Every request must carry the shared key and, when
 // it names them, an Origin and a Host of this server; others are refused before their body is
@@ -56,11 +64,15 @@ protected:
 private:
     HandlerResponse admit(const httplib::Request &req, httplib::Response &res);
     bool ownHost(const std::string &host) const;
+    bool awaitNextRequest(const TDeadlineStream &stream) const;
+    // Whether a connection is waiting for a worker and no more may be made.
+    bool workersScarce() const;
 
     QByteArray m_key;
     TServerLog &m_log;
     TServerLimits m_limits;
     int m_port = 0;
+    std::atomic<TElasticPool *> m_pool{nullptr};
 };
 
 // The shared key from KELMO_SERVER_KEY or, with --key-file, from that file (first line);
@@ -77,8 +89,8 @@ QString singleLine(QString text, int maxChars = 400);
 
 void replyJson(httplib::Response &res, int status, const QJsonObject &body);
 
-// The command line both servers share: --port, --bind (loopback by default), --log and
-// --key-file; a server without a key does not start.
+// The command line both servers share: --port, --bind (loopback by default), --log, --key-file
+// and --idle-seconds; a server without a key does not start.
 struct TServerCommandLine
 {
     TServerCommandLine(const QString &description, int defaultPort);
@@ -91,6 +103,8 @@ struct TServerCommandLine
     QCommandLineOption bind;
     QCommandLineOption log;
     QCommandLineOption keyFile;
+    QCommandLineOption idleSeconds;
     int portNumber = 0;
     QByteArray key;
+    TServerLimits limits;
 };

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TKelmoHttpServer server(cli.key, serverLog);
+    TKelmoHttpServer server(cli.key, serverLog, cli.limits);
     TWebQueryService service(settings, serverLog);
     service.install(server);
     const int code = serveUntilStopped(server, cli.parser.value(cli.bind), cli.portNumber, serverLog);

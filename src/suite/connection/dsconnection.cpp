@@ -5,8 +5,11 @@
 #include "serverkey.h"
 
 #include <atomic>
+#include <chrono>
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <poll.h>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,7 +71,44 @@ QString methodName(const QString &className, const QString &method)
 {
     return className + QLatin1Char('.') + method;
 }
+
+// How long a connection may wait for its next call: half the idle time the server announced, so
+// that no request is sent while the server is closing its end; none when it announced none.
+std::chrono::milliseconds reuseWindow(const httplib::Response &res)
+{
+    for (const QByteArray &part : QByteArray::fromStdString(res.get_header_value("Keep-Alive")).split(',')) {
+        const QByteArray item = part.trimmed();
+        if (item.startsWith("timeout=")) {
+            bool ok = false;
+            const int seconds = item.mid(8).toInt(&ok);
+            return std::chrono::milliseconds(ok && seconds > 0 ? seconds * 500 : 0);
+        }
+    }
+    return std::chrono::milliseconds(0);
+}
+
+constexpr size_t kMaxKept = 4; // as many as the shell asks for at once
 } // namespace
+
+// One network connection to the server, idle between calls.
+struct TSQLConnectionZYR::TKept
+{
+    using Clock = std::chrono::steady_clock;
+    TKept(const std::string &host, int port) : client(host, port) {}
+
+    // Nothing may arrive on an idle connection: a byte or an end from the server means it is not
+    // fit for another request.
+    bool usable(Clock::time_point now) const
+    {
+        if (now >= reusableUntil || !client.is_socket_open())
+            return false;
+        pollfd p{client.socket(), POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
+    httplib::Client client;
+    Clock::time_point reusableUntil;
+};
 
 EIdSocketError::EIdSocketError(int lastError, const QString &message)
     : Exception(QStringLiteral("Socket Error # %1\n%2").arg(lastError).arg(message)), m_lastError(lastError)
@@ -86,6 +126,8 @@ kelmo_dsconnection_raise_socket_error(int lastError, const char *utf8Detail)
 
 TSQLConnectionZYR::TSQLConnectionZYR(QObject *owner) : QObject(owner) {}
 
+TSQLConnectionZYR::~TSQLConnectionZYR() = default;
+
 QString TSQLConnectionZYR::Param(const QString &name) const
 {
     std::lock_guard lock(m_mutex);
@@ -95,7 +137,11 @@ QString TSQLConnectionZYR::Param(const QString &name) const
 void TSQLConnectionZYR::SetParam(const QString &name, const QString &value)
 {
     std::lock_guard lock(m_mutex);
+    const auto it = m_params.constFind(name);
+    if (it != m_params.cend() && *it == value)
+        return;
     m_params.insert(name, value);
+    dropKeptLocked();
 }
 
 QMap<QString, QString> TSQLConnectionZYR::Params() const
@@ -107,7 +153,10 @@ QMap<QString, QString> TSQLConnectionZYR::Params() const
 void TSQLConnectionZYR::SetParams(const QMap<QString, QString> &params)
 {
     std::lock_guard lock(m_mutex);
+    if (m_params == params)
+        return;
     m_params = params;
+    dropKeptLocked();
 }
 
 void TSQLConnectionZYR::Open()
@@ -123,6 +172,42 @@ void TSQLConnectionZYR::Close()
 {
     std::lock_guard lock(m_mutex);
     m_connected = false;
+    dropKeptLocked();
+}
+
+void TSQLConnectionZYR::DropKeptConnections()
+{
+    std::lock_guard lock(m_mutex);
+    dropKeptLocked();
+}
+
+void TSQLConnectionZYR::dropKeptLocked()
+{
+    ++m_generation; // connections of calls under way are not kept either
+    m_kept.clear();
+}
+
+std::unique_ptr<TSQLConnectionZYR::TKept> TSQLConnectionZYR::takeKept(std::uint64_t generation)
+{
+    std::lock_guard lock(m_mutex);
+    const TKept::Clock::time_point now = TKept::Clock::now();
+    while (!m_kept.empty() && generation == m_generation) {
+        std::unique_ptr<TKept> kept = std::move(m_kept.back());
+        m_kept.pop_back();
+        if (kept->usable(now))
+            return kept;
+    }
+    return nullptr;
+}
+
+void TSQLConnectionZYR::putBack(std::unique_ptr<TKept> kept, std::uint64_t generation)
+{
+    std::lock_guard lock(m_mutex);
+    if (generation != m_generation)
+        return;
+    if (m_kept.size() >= kMaxKept)
+        m_kept.erase(m_kept.begin());
+    m_kept.push_back(std::move(kept));
 }
 
 bool TSQLConnectionZYR::Connected() const
@@ -136,16 +221,31 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
 {
     if (!Connected())
         Open();
-    const QMap<QString, QString> params = Params();
+    QMap<QString, QString> params;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        params = m_params;
+        generation = m_generation;
+    }
     const int connectMs = msParam(params, kConnectTimeout, DefaultConnectTimeoutMs);
     const int communicationMs = msParam(params, kCommunicationTimeout, DefaultCommunicationTimeoutMs);
 
-    httplib::Client cli(params.value(kHostName).trimmed().toStdString(), params.value(kPort).toInt());
-    cli.set_connection_timeout(connectMs / 1000, (connectMs % 1000) * 1000);
-    cli.set_read_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
-    cli.set_write_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
-    cli.set_keep_alive(false);
-    cli.set_tcp_nodelay(true);
+    // A connection is reused only for a request not yet sent anywhere; one that fails is never
+    // retried, since the server may have run the method.
+    std::unique_ptr<TKept> kept = takeKept(generation);
+    if (!kept) {
+        kept = std::make_unique<TKept>(params.value(kHostName).trimmed().toStdString(), params.value(kPort).toInt());
+        httplib::Client &cli = kept->client;
+        cli.set_connection_timeout(connectMs / 1000, (connectMs % 1000) * 1000);
+        cli.set_read_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
+        cli.set_write_timeout(communicationMs / 1000, (communicationMs % 1000) * 1000);
+        cli.set_keep_alive(true);
+        cli.set_tcp_nodelay(true);
+        // Processes the shell starts must not hold its connections open.
+        cli.set_socket_options([](socket_t sock) { ::fcntl(sock, F_SETFD, FD_CLOEXEC); });
+    }
+    httplib::Client &cli = kept->client;
 
     httplib::Headers headers{{kServerKeyHeader, kelmoServerKey().toStdString()}};
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -177,6 +277,9 @@ QJsonValue TSQLConnectionZYR::ExecuteMethod(const QString &className, const QStr
                 .arg(params.value(kHostName), params.value(kPort), methodName(className, method));
         kelmo_dsconnection_raise_socket_error(number, detail.toUtf8().constData());
     }
+    kept->reusableUntil = TKept::Clock::now() + reuseWindow(*res);
+    if (kept->usable(TKept::Clock::now()))
+        putBack(std::move(kept), generation);
 
     return methodReplyResult(res->status, QByteArray::fromStdString(res->body), methodName(className, method));
 }
@@ -244,6 +347,7 @@ void TdmZYRConnection::setServidor(const QString &hostPort)
     std::lock_guard lock(m_mutex);
     m_servidor = hostPort;
     m_loaded = false;
+    m_conexao.DropKeptConnections();
 }
 
 void TdmZYRConnection::setTimeouts(int connectMs, int communicationMs)
@@ -253,6 +357,7 @@ void TdmZYRConnection::setTimeouts(int connectMs, int communicationMs)
     m_communicationMs = communicationMs;
     m_timeoutsSet = true;
     m_loaded = false;
+    m_conexao.DropKeptConnections();
 }
 
 void TdmZYRConnection::reset()

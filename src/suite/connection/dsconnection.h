@@ -2,7 +2,10 @@
 
 #include "exception.h"
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QMap>
@@ -63,12 +66,14 @@ extern "C" {
 // The driver connection to the application server: HTTP/1.1 + JSON, one request per method call.
 // Params: "HostName", "Port", "ConnectTimeout" and "CommunicationTimeout" (milliseconds) drive the
 // transport; any other parameter (such as "Wallpaper" = "true") travels with each call so the
-// server knows which connection it serves.
+// server knows which connection it serves. A few network connections are kept for the next calls
+// while the server keeps them too; changed params or Close() drop them.
 class TSQLConnectionZYR : public QObject
 {
     Q_OBJECT
 public:
     explicit TSQLConnectionZYR(QObject *owner = nullptr);
+    ~TSQLConnectionZYR() override;
 
     QString Param(const QString &name) const;
     void SetParam(const QString &name, const QString &value);
@@ -81,6 +86,8 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // Closes the network connections kept from earlier calls.
+    void DropKeptConnections();
 
     // Calls <className>.<method> with the arguments and returns the result value (null for none).
     // Raises EDSMetodoServidor, EIdSocketError or EDSRespostaInvalida.
@@ -90,9 +97,16 @@ public:
     static constexpr int DefaultCommunicationTimeoutMs = 30000;
 
 private:
+    struct TKept;
+    std::unique_ptr<TKept> takeKept(std::uint64_t generation);
+    void putBack(std::unique_ptr<TKept> kept, std::uint64_t generation);
+    void dropKeptLocked();
+
     mutable std::mutex m_mutex;
     QMap<QString, QString> m_params;
     bool m_connected = false;
+    std::vector<std::unique_ptr<TKept>> m_kept; // idle, the most recently used last
+    std::uint64_t m_generation = 0;             // moves on whenever the kept ones must not be used
 };
 
 // The result of one method's reply as the server sent it (status, body); "Class.Method" names the
