@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSettings>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -125,6 +126,17 @@ void TSuporteSocial::criaRedesSociais()
             a->setToolTip(QString::fromUtf8(r.dica));
         connect(a, &QAction::triggered, this, [this, a] { abreRedeSocial(a); });
     }
+    // The style draws a group's heading across the menu but does not widen the menu for it: the
+    // menu is kept wide enough that no heading loses letters.
+    const QFontMetrics fm(m_pmRedes->font());
+    int titulo = 0;
+    for (const QAction *a : m_pmRedes->actions())
+        if (a->isSeparator() && !a->text().isEmpty())
+            titulo = qMax(titulo, fm.horizontalAdvance(a->text()));
+    QStyle *estilo = m_pmRedes->style();
+    const int bordas = 2 * (estilo->pixelMetric(QStyle::PM_MenuHMargin, nullptr, m_pmRedes) +
+                            estilo->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, m_pmRedes));
+    m_pmRedes->setMinimumWidth(titulo + bordas + 24);
 }
 
 QString TSuporteSocial::fRetornaSoNumeros(const QString &texto)
