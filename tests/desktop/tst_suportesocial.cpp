@@ -211,6 +211,23 @@ private slots:
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         auto *menu = janela.findChild<QMenu *>(QStringLiteral("pmRedesSociaisZYR"));
+        // Opened from its toolbar button, the drop-down shows every group heading whole.
+        auto *botao = janela.findChild<QToolButton *>(QStringLiteral("barra_RedesSociaisMenu"));
+        QTimer::singleShot(0, menu, [menu] {
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            menu->close();
+        });
+        QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(botao->width() - 4, botao->height() / 2));
+        const QFontMetrics fm(menu->font());
+        int titulos = 0;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator() || a->text().isEmpty())
+                continue;
+            ++titulos;
+            QVERIFY2(menu->actionGeometry(a).width() >= fm.horizontalAdvance(a->text()) + 10, qPrintable(a->text()));
+        }
+        QVERIFY(titulos >= 3);
+
         QCOMPARE(menu->findChild<QAction *>(QStringLiteral("barra_twiterzyr"))->toolTip(),
                  QStringLiteral("X (Twitter) da ZYR"));
         clicaItem(menu, QStringLiteral("barra_Instagram"));
@@ -238,31 +255,6 @@ private slots:
         clicaItem(menu, QStringLiteral("barra_ZYRsite"));
         QCOMPARE(m_navegador.abertos, QList<QUrl>{QUrl(QStringLiteral("https://zyr.example"))});
         TClassesKelmoBase::UnRegisterClass(QStringLiteral("TfrTestesAutomatizados"));
-    }
-
-    // Opened from its toolbar button, the drop-down shows every group heading whole.
-    void socialHeadingsWhole()
-    {
-        TfrKelmo janela;
-        janela.FJaEntrouFormShow = true;
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        auto *botao = janela.findChild<QToolButton *>(QStringLiteral("barra_RedesSociaisMenu"));
-        auto *menu = janela.findChild<QMenu *>(QStringLiteral("pmRedesSociaisZYR"));
-        QTimer::singleShot(0, menu, [menu] {
-            QVERIFY(QTest::qWaitForWindowExposed(menu));
-            menu->close();
-        });
-        QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(botao->width() - 4, botao->height() / 2));
-        const QFontMetrics fm(menu->font());
-        int titulos = 0;
-        for (QAction *a : menu->actions()) {
-            if (!a->isSeparator() || a->text().isEmpty())
-                continue;
-            ++titulos;
-            QVERIFY2(menu->actionGeometry(a).width() >= fm.horizontalAdvance(a->text()) + 10, qPrintable(a->text()));
-        }
-        QVERIFY(titulos >= 3);
     }
 
     // Declining the consent question changes nothing, not even the export date.
