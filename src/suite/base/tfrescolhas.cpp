@@ -2,7 +2,9 @@
 
 #include "classregistry.h"
 #include "exception.h"
+#include "kelmoclock.h"
 #include "sessao.h"
+#include "textos.h"
 #include "tpublicas.h"
 #include "tsqlmgr.h"
 
@@ -32,16 +34,6 @@ TClassRegistrar g_referencia({QStringLiteral("TfrReferenciaSistema"), QStringLit
                               {}});
 
 enum Coluna { ColCodigo, ColNome, ColCnpj };
-
-// Office staff type names without accents: "clin" finds "Clínica".
-QString semAcentos(const QString &texto)
-{
-    QString out;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out;
-}
 } // namespace
 
 TfrConsultaEmpresaPadrao::TfrConsultaEmpresaPadrao(QWidget *parent) : QDialog(parent)
@@ -108,6 +100,7 @@ void TfrConsultaEmpresaPadrao::carrega()
 
 void TfrConsultaEmpresaPadrao::filtra(const QString &texto)
 {
+    // Office staff type names without accents: "clin" finds "Clínica".
     const QString procurado = semAcentos(texto.trimmed());
     int primeira = -1;
     for (int linha = 0; linha < m_lista->rowCount(); ++linha) {
@@ -174,7 +167,8 @@ TfrReferenciaSistema::TfrReferenciaSistema(QWidget *parent) : QDialog(parent)
     m_ano = new QSpinBox(this);
     m_ano->setObjectName(QStringLiteral("edAno"));
     m_ano->setRange(1990, 2100);
-    const int referencia = WP_REFERENCIA > 0 ? WP_REFERENCIA : QDate::currentDate().year() * 100 + QDate::currentDate().month();
+    const QDate hoje = TKelmoClock::today();
+    const int referencia = WP_REFERENCIA > 0 ? WP_REFERENCIA : hoje.year() * 100 + hoje.month();
     m_ano->setValue(referencia / 100);
     m_mes->setCurrentIndex(qBound(1, referencia % 100, 12) - 1);
     form->addRow(QStringLiteral("&Mês:"), m_mes);
