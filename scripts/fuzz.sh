@@ -45,6 +45,7 @@ wait
 
 printf '%-16s %12s %8s %8s %8s %7s\n' alvo execuções segundos exec/s cov falhas
 failed=0
+idle=()
 for t in "${targets[@]}"; do
   log=$runs/$t.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -54,7 +55,16 @@ for t in "${targets[@]}"; do
   cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | sed 's/cov: //')
   crashes=$(find "$runs" -maxdepth 1 -name "$t-*" | wc -l)
   if [ "$crashes" -gt 0 ]; then failed=1; fi
+  # No crash file is no proof: a target that never started (a library missing, a bad flag) leaves none.
+  if ! [[ $execs =~ ^[0-9]+$ ]] || [ "$execs" -eq 0 ]; then
+    failed=1
+    idle+=("$t")
+  fi
   printf '%-16s %12s %8s %8s %8s %7s\n' "$t" "${execs:--}" "${secsrun:--}" "${rate:--}" "${cov:--}" "$crashes"
 done
 echo "registros: $runs"
+for t in "${idle[@]}"; do
+  echo "fuzz_$t não executou nenhuma entrada; o registro: $runs/$t.log" >&2
+  tail -n 5 "$runs/$t.log" | sed 's/^/  /' >&2
+done
 exit $failed

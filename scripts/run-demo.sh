@@ -13,6 +13,10 @@ cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 
 dist="$root/build/default/dist/modulos"
+if [ ! -x "$dist/kelmo" ]; then
+  echo "run-demo.sh: the shell was not built: $dist/kelmo is missing; nothing to run" >&2
+  exit 1
+fi
 state="$root/build/demo"
 mkdir -p "$state"
 # A fresh copy whenever the build made another demo database (the schema may have changed); the
@@ -64,16 +68,6 @@ DATABASE=$state/kelmo.fdb
 APPSERVER=$appserver
 WEBQUERY=$webquery
 CON
-
-if [ ! -x "$dist/kelmo" ]; then
-  echo "The shell's host executable is not built yet. Built so far in $dist:"
-  ls "$dist"
-  echo "Demo database: $state/kelmo.fdb ($(du -h "$state/kelmo.fdb" | cut -f1))"
-  echo "Tables of the demo office:"
-  echo "show tables;" | isql-fb -q -user SYSDBA "$state/kelmo.fdb" | tr -s ' \n' ' ' | fold -s -w 100
-  echo
-  exit 0
-fi
 
 # The shell asks the application server at once: wait until it listens.
 if [ ${#pids[@]} -gt 0 ]; then
