@@ -33,6 +33,9 @@ function(kelmo_executable name)
     kelmo_version_info(${name} "Kelmo - ${name}")
 endfunction()
 
+# Qt Test programs run through this: code 0 and a clean totals line, both, or the test failed.
+set(KELMO_QTEST_RUN bash "${CMAKE_CURRENT_LIST_DIR}/qtest-run.sh" CACHE INTERNAL "Qt Test runner")
+
 # kelmo_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # Qt Test executables; each runs offscreen with its own temporary HOME so no test touches the user's files.
 function(kelmo_add_test name)
@@ -41,7 +44,7 @@ function(kelmo_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test kelmo_testsupport ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     kelmo_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${KELMO_QTEST_RUN} $<TARGET_FILE:${name}>)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -52,10 +55,7 @@ function(kelmo_add_test name)
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_DIST_DIR=${KELMO_DIST_DIR};KELMO_DB_TEMPLATES=${CMAKE_BINARY_DIR}/db;FIREBIRD=${KELMO_DIST_DIR}/firebird;HOME=${home}"
-        # A program that ends before its last test (an exit routine reached with code 0, say)
-        # prints no totals line, so it fails instead of passing with the rest skipped; a crash
-        # still fails as a crash.
-        PASS_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed"
+        # The exit code judges (see qtest-run.sh); a pass pattern would override it.
         FAIL_REGULAR_EXPRESSION "Totals: [0-9]+ passed, [1-9][0-9]* failed")
     if(KELMO_SANITIZERS)
         # Every report ends with this line, a leak found after the totals line included.
