@@ -4,6 +4,7 @@
 //   cmake --preset release && cmake --build --preset release --target bench_aparencia
 //   build/release/bench/bench_aparencia [rounds]
 // Each figure is printed for people and once as a "BENCH key median=... p95=..." line.
+#include "benchlinha.h"
 #include "dialogos.h"
 #include "modules/classeskelmo.h"
 #include "modules/recursoskelmo.h"
@@ -48,8 +49,8 @@ void relata(const char *chave, const char *texto, const std::vector<double> &ms,
 {
     std::printf("%s: median %.2f ms, p95 %.2f ms over %zu (goal: %s)\n", texto, quantil(ms, 0.5), quantil(ms, 0.95),
                 ms.size(), meta);
-    std::printf("BENCH %s median=%.3f p95=%.3f ref=- goal=%s unit=ms\n", chave, quantil(ms, 0.5), quantil(ms, 0.95),
-                meta);
+    benchlinha::imprime(chave, ms.empty() ? benchlinha::semMedida : quantil(ms, 0.5),
+                        ms.size() > 1 ? quantil(ms, 0.95) : benchlinha::semMedida, benchlinha::semMedida, meta, "ms");
 }
 
 // Many rows, so the popup draws a full list.

@@ -239,8 +239,8 @@ int main(int argc, char **argv)
         tempoTudo.push_back(relogio.nsecsElapsed() / 1e6);
     }
     if (!tempoAbertura.empty()) {
-        benchlinha::imprime("troca_modulo_abre_submenus", tempoAbertura, -1, "-", "ms");
-        benchlinha::imprime("troca_modulo_todos_submenus", tempoTudo, -1, "-", "ms");
+        benchlinha::imprime("troca_modulo_abre_submenus", tempoAbertura, benchlinha::semMedida, "-", "ms");
+        benchlinha::imprime("troca_modulo_todos_submenus", tempoTudo, benchlinha::semMedida, "-", "ms");
     }
 
     // Where a switch spends its time: the menu assembly alone, the customer notice's query, and
@@ -309,6 +309,7 @@ int main(int argc, char **argv)
     }
     std::printf("resident memory: %.1f MiB before 100 switches, %.1f MiB after\n", rssAntes,
                 rssAntes + crescimento.back());
-    benchlinha::imprime("rss_crescimento_100_trocas", crescimento.back(), crescimento.back(), -1, "<=5MiB", "MiB");
+    benchlinha::imprime("rss_crescimento_100_trocas", crescimento.back(), benchlinha::semMedida, benchlinha::semMedida,
+                        "<=5MiB", "MiB");
     return 0;
 }
