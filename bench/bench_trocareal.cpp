@@ -1,7 +1,9 @@
 // A module switch on the real main window: the shell started on the demo office, a real login,
-// then switches between two modules timed inside the process (sondashell.cpp) with everything a
-// switch sets off connected, wall and the UI thread's CPU, also with every sub-menu filled after
-// the switch. The reference is the same menu tree built bare with Qt in the same process.
+// then switches between two modules of 3,000 entries (generated, as in bench_trocamodulo) timed
+// inside the process (trocasjanela.cpp) with everything a switch sets off connected, wall and the
+// UI thread's CPU, also with every sub-menu filled after the switch. The reference is the same
+// menu tree built bare with Qt in the same process. Items named on the command line switch
+// between the demo's own modules instead.
 //
 // Run: cmake --preset release && cmake --build --preset release -j2 --target bench_trocareal
 //      build/release/bench/bench_trocareal [switches, default 40] [item] [item]
@@ -31,9 +33,9 @@ int main(int argc, char *argv[])
     const int trocas = argc > 1 ? qMax(4, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
     const QString itemA = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("kelmo_lalur");
     const QString itemB = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("kelmo_orcamento");
-    const QString sonda = QStringLiteral(KELMO_BENCH_DIR "/kelmo_bench_sonda.so");
-    if (!QFile::exists(sonda))
-        return falha(sonda + QStringLiteral(" not built"));
+    const QString trocasLib = QStringLiteral(KELMO_BENCH_DIR "/kelmo_bench_trocas.so");
+    if (!QFile::exists(trocasLib))
+        return falha(trocasLib + QStringLiteral(" not built"));
 
     QTemporaryDir pasta;
     benchlinha::EscritorioDeBench escritorio;
@@ -43,8 +45,13 @@ int main(int argc, char *argv[])
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), pasta.path());
     env.insert(QStringLiteral("KELMO_LOGIN"), QStringLiteral("ADMIN:Horizonte@2026")); // the demo's administrator
-    env.insert(QStringLiteral("LD_PRELOAD"), sonda);
-    env.insert(QStringLiteral("KELMO_BENCH_TROCAS"), QStringLiteral("%1;%2;%3").arg(trocas).arg(itemA, itemB));
+    env.insert(QStringLiteral("LD_PRELOAD"), trocasLib);
+    // The demo's own modules hold a few dozen entries: the two modules' forms are replaced by
+    // generated ones of 3,000 entries each, unless items were named.
+    QString roteiro = QStringLiteral("%1;%2;%3").arg(trocas).arg(itemA, itemB);
+    if (argc <= 2)
+        roteiro += QStringLiteral(";TfrLaluRKelmo;TfrOrcamentoKelmo;LibLalur;LibBudget");
+    env.insert(QStringLiteral("KELMO_BENCH_TROCAS"), roteiro);
 
     benchlinha::ProcessoBench shell;
     if (!shell.inicia(benchlinha::distPath("kelmo"), {}, env))
