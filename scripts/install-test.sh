@@ -20,7 +20,8 @@ fb_db=/var/lib/firebird/3.0/data/kelmo.fdb
 pids=()
 started_fb="" started_maria=""
 
-step() { printf '\n== %s\n' "$*"; }
+t0=$SECONDS
+step() { printf '\n== [%3ds] %s\n' "$((SECONDS - t0))" "$*"; }
 fail() { echo "install-test: FAILED: $*" >&2; exit 1; }
 
 # --- packages -------------------------------------------------------------------------------
@@ -48,7 +49,7 @@ version=$(dpkg-deb -f "$ws_deb" Version)
 echo "packages: $(basename "$ws_deb") $(basename "$sv_deb")"
 
 step "lintian"
-lintian_out=$(lintian --fail-on error --no-tag-display-limit "$ws_deb" "$sv_deb" 2>&1) && lintian_rc=0 || lintian_rc=$?
+lintian_out=$(lintian --fail-on error --tag-display-limit 0 "$ws_deb" "$sv_deb" 2>&1) && lintian_rc=0 || lintian_rc=$?
 [ -z "$lintian_out" ] || echo "$lintian_out"
 echo "lintian summary: $(grep -c '^E:' <<<"$lintian_out" || true) errors, $(grep -c '^W:' <<<"$lintian_out" || true) warnings, $(grep -c '^I:' <<<"$lintian_out" || true) notes"
 [ "$lintian_rc" -eq 0 ] || fail "lintian reports errors"
@@ -227,6 +228,9 @@ echo "  unreadable: $(cat "$work/kelmo-webquery.log")"
 chgrp kelmo /etc/kelmo/servidor.chave
 
 step "Starting kelmo-appserver and kelmo-webquery (ExecStart as User=)"
+for port in 8211 8212; do
+  ! port_open $port || fail "port $port is taken by another program; the services' settings use it"
+done
 start_unit kelmo-appserver; pids+=("$last_pid")
 start_unit kelmo-webquery; pids+=("$last_pid")
 wait_port 8211 || { cat "$work/kelmo-appserver.log"; fail "kelmo-appserver does not listen"; }
@@ -256,6 +260,15 @@ as_user "${users[0]}" kelmo --doctor --text >"$work/doctor.out" 2>&1 && doctor_r
 sed 's/^/  /' "$work/doctor.out"
 [ "$doctor_rc" -eq 0 ] || fail "kelmo --doctor ended with $doctor_rc"
 [ -d "$work/${users[0]}/.local/share/kelmo" ] || fail "the shell wrote nothing to the user's data folder"
+
+step "A workstation pointed at a Firebird server that does not answer (the user's own configuration)"
+mkdir -p "$work/${users[1]}/.local/share/kelmo"
+sed 's/^PORT=.*/PORT=3999/' /etc/kelmo/ServerConfiguration.con >"$work/${users[1]}/.local/share/kelmo/ServerConfiguration.con"
+chown -R "${users[1]}:${users[1]}" "$work/${users[1]}/.local"
+as_user "${users[1]}" kelmo --doctor --text >"$work/doctor2.out" 2>&1 && fail "the doctor passed without a database server" || doctor_rc=$?
+grep -A1 -E '^FAILED +database' "$work/doctor2.out" | sed 's/^/  /'
+[ "$doctor_rc" -eq 10 ] || { cat "$work/doctor2.out"; fail "kelmo --doctor ended with $doctor_rc, not 10"; }
+rm "$work/${users[1]}/.local/share/kelmo/ServerConfiguration.con"
 
 step "Headless login and screenshot as ${users[0]}"
 shot="$work/${users[0]}/screenshot.png"

@@ -13,12 +13,10 @@ std::mutex g_mutex;
 QString g_program; // the program folder g_path was chosen for
 QString g_path;
 
-QString withSlash(QString folder)
+QString withSlash(const QString &folder)
 {
-    folder = QDir::cleanPath(folder);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    const QString clean = QDir::cleanPath(folder);
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
 
 QString userDataFolder()
