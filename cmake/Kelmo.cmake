@@ -22,6 +22,7 @@ function(kelmo_shared_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     kelmo_warnings(${name})
     kelmo_version_info(${name} "Kelmo - ${name}")
+    set_property(GLOBAL APPEND PROPERTY KELMO_SHARED_LIBRARIES ${name})
 endfunction()
 
 function(kelmo_executable name)

@@ -12,6 +12,7 @@ PKGS=(
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
   clang-14 libclang-rt-14-dev lld-14
+  lintian desktop-file-utils appstream systemd dpkg-dev man-db qt6-qpa-plugins libfbclient2 adduser
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -37,10 +37,12 @@ class TstDoutor : public QObject
     WebQueryProcess m_web;
 
     // The host run as IT staff would: no display, no dialog script, nothing to answer boxes.
-    Resultado doutor(ProgramFolder &pf, const QStringList &extra = {})
+    Resultado doutor(ProgramFolder &pf, const QStringList &extra = {}, const QString &dados = {})
     {
         QProcess p;
         QProcessEnvironment env = pf.environment();
+        if (!dados.isEmpty())
+            env.insert(QStringLiteral("KELMO_DATA_DIR"), dados);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("KELMO_DIALOG_SCRIPT"));
         env.remove(QStringLiteral("KELMO_HOST_QUIET"));
@@ -196,6 +198,54 @@ private slots:
                      .globalMatch(texto)
                      .hasNext(),
                  !falha.isEmpty());
+    }
+
+    // As installed: the office's configuration linked from elsewhere, a user's own copy beside
+    // the files the shell writes, which all go to the data folder.
+    void pastaDeDadosSeparada()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        AppServerProcess app;
+        AppServerOptions opts;
+        opts.database = db.path();
+        opts.now = kAgora;
+        QVERIFY2(app.start(opts), qPrintable(app.errorString()));
+        ProgramFolder pf;
+        QTemporaryDir etc, dados;
+        const QString escritorio = etc.filePath(QStringLiteral("ServerConfiguration.con"));
+        QFile cfg(escritorio);
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(QStringLiteral("HOST=\nDATABASE=%1\nAPPSERVER=%2\nWEBQUERY=%3\n")
+                      .arg(etc.filePath(QStringLiteral("nao-existe.fdb")), app.address(), m_web.address())
+                      .toUtf8());
+        cfg.close();
+        QVERIFY(QFile::link(escritorio, pf.file(QStringLiteral("ServerConfiguration.con"))));
+
+        // The linked file is the one read, and the one named.
+        Resultado r = doutor(pf, {QStringLiteral("--text")}, dados.path());
+        QCOMPARE(r.codigo, 10);
+
+        // The user's copy takes its place; nothing is written beside the program.
+        QVERIFY(QFile::copy(escritorio, dados.filePath(QStringLiteral("ServerConfiguration.con"))));
+        ProgramFolder usuario;
+        configura(usuario, db, app);
+        QFile::remove(dados.filePath(QStringLiteral("ServerConfiguration.con")));
+        QVERIFY(QFile::rename(usuario.file(QStringLiteral("ServerConfiguration.con")),
+                              dados.filePath(QStringLiteral("ServerConfiguration.con"))));
+        r = doutor(pf, {}, dados.path());
+        QVERIFY2(r.codigo == 0, r.saida.constData());
+        for (const QString &pasta : {QStringLiteral("mon"), QStringLiteral("TEMP")}) {
+            QVERIFY2(QFileInfo(dados.filePath(pasta)).isDir(), qPrintable(pasta));
+            QVERIFY2(!QFileInfo::exists(pf.file(pasta)), qPrintable(pasta));
+        }
+
+        // A folder it cannot make there is named with the data folder's path.
+        QDir(dados.filePath(QStringLiteral("mon"))).removeRecursively();
+        QVERIFY(QFile(dados.filePath(QStringLiteral("mon"))).open(QIODevice::WriteOnly));
+        r = doutor(pf, {}, dados.path());
+        QCOMPARE(r.codigo, 4);
+        QVERIFY2(r.saida.contains(dados.filePath(QStringLiteral("mon")).toUtf8()), r.saida.constData());
     }
 
     // A start-up message that asks to close: the session would end with 31.

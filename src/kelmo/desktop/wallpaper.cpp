@@ -2,6 +2,7 @@
 
 #include "arquivoini.h"
 #include "controlenomesistema.h"
+#include "datafolder.h"
 #include "desktoplog.h"
 #include "exception.h"
 #include "imagensdecodificadas.h"
@@ -49,7 +50,7 @@ bool usuarioEquipe()
 
 QString arquivoLog()
 {
-    return TProgramFolder::file(QStringLiteral("wallpaper.log"));
+    return TDataFolder::file(QStringLiteral("wallpaper.log"));
 }
 
 void gravaLogWallpaper(bool veio, int largura, int altura)

@@ -1,6 +1,7 @@
 #include "rastreioexcecoes.h"
 
 #include "applicationevents.h"
+#include "datafolder.h"
 #include "dsconnection.h"
 #include "exceptiontrace.h"
 #include "kelmoclock.h"
@@ -112,7 +113,7 @@ bool TClassArray::contains(const std::type_info &classe) const
 
 TTratadorExcecoesDeriva::TTratadorExcecoesDeriva()
 {
-    FPasta = PastaMonitoramento(TProgramFolder::path());
+    FPasta = PastaMonitoramento(TDataFolder::path());
     TJCLExceptLogger_ZYR::startCustomExceptTracking();
     FExcecoesNaoGerarMonitoramento.clear();
 }
@@ -250,7 +251,7 @@ QString textoPastaExcecoes(const TExcecaoInfo &e, quint64 thread, const QStringL
 
 void jogaExcecaoParaPastaExcecoes(const TExcecaoInfo &prExceptObj, const QStringList &prSL)
 {
-    const QString caminho = TProgramFolder::file(QStringLiteral("excecoes"));
+    const QString caminho = TDataFolder::file(QStringLiteral("excecoes"));
     QDir pasta(caminho);
     if (!pasta.exists() && !QDir().mkpath(caminho))
         return;

@@ -1,5 +1,6 @@
 #include "sinaisfatais.h"
 
+#include "datafolder.h"
 #include "mensagememail.h"
 #include "monitoramento.h"
 #include "programfolder.h"
@@ -251,7 +252,7 @@ void TSinaisFatais::AtualizaContexto()
 void TSinaisFatais::Instala()
 {
     copia(g_estado.eventLog, sizeof g_estado.eventLog, qgetenv("KELMO_EVENTLOG_FILE"));
-    const QString mon = TProgramFolder::file(QStringLiteral("mon/"));
+    const QString mon = TDataFolder::file(QStringLiteral("mon/"));
     QDir().mkpath(mon);
     copia(g_estado.pastaMon, sizeof g_estado.pastaMon, QFile::encodeName(mon));
     g_estado.pid = int(::getpid());

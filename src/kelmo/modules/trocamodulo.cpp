@@ -7,6 +7,7 @@
 #include "classregistry.h"
 #include "controlenomesistema.h"
 #include "cronometro.h"
+#include "datafolder.h"
 #include "dialogos.h"
 #include "exception.h"
 #include "extrasmodulo.h"
@@ -390,7 +391,7 @@ void TTrocaModulo::extrasFolha(QMenuBar *menu)
 void TTrocaModulo::escalaFeriasTirso()
 {
     // One workstation at a time asks; the others skip the question.
-    TAcessoExclusivo acesso(nullptr, TProgramFolder::path());
+    TAcessoExclusivo acesso(nullptr, TDataFolder::path());
     if (!acesso.BloqueioManual(kLockFerias) || WP_USUARIO_ROBO || WP_SEQUENCIARELATORIO.Executando)
         return;
     const QDate hoje = TKelmoClock::today();

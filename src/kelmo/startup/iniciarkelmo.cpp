@@ -2,6 +2,7 @@
 
 #include "appclose.h"
 #include "applicationevents.h"
+#include "datafolder.h"
 #include "faults/rastreioexcecoes.h"
 #include "faults/sinaisfatais.h"
 #include "faults/tratadorglobal.h"
@@ -37,7 +38,7 @@ QLockFile *g_mutex = nullptr;
 
 bool existeConfiguracao()
 {
-    return QFile::exists(TProgramFolder::file(QLatin1String(TServerConfiguration::FileName)));
+    return QFile::exists(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName)));
 }
 } // namespace
 

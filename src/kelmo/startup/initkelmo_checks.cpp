@@ -3,6 +3,7 @@
 #include "accessors/externalutils.h"
 #include "acessoexclusivo.h"
 #include "controlenomesistema.h"
+#include "datafolder.h"
 #include "dialogos.h"
 #include "dsconnection.h"
 #include "faults/tloggerzyr.h"
@@ -185,7 +186,7 @@ void TInitPacotes::VerificaPastasGravaveis()
 {
     static const char *const subpastas[] = {"Ajuda", "ARQINI",  "dll",  "LOCALES",   "modelos",
                                             "mon",   "SCHEMAS", "TEMP", "TEMP/Unara"};
-    const QString raiz = TProgramFolder::path();
+    const QString raiz = TDataFolder::path();
     QStringList afetadas;
     const auto testa = [&afetadas](const QString &pasta) {
         try {
@@ -477,7 +478,7 @@ QObject *TInitPacotes::CriaArquivoConexaoComServidor(QObject *owner)
     WP_CURRENTCONNECTION = sql->FN(QStringLiteral("CURRENT_CONNECTION")).AsInteger();
     if (!interna)
         return nullptr;
-    const QString pasta = TProgramFolder::file(QStringLiteral("conexoes"));
+    const QString pasta = TDataFolder::file(QStringLiteral("conexoes"));
     QDir().mkpath(pasta);
     auto *acesso = new TAcessoExclusivo(owner, pasta);
     acesso->BloqueioManual(QStringLiteral("currentConnection_") + QString::number(WP_CURRENTCONNECTION));

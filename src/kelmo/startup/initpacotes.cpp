@@ -1,5 +1,6 @@
 #include "initpacotes.h"
 
+#include "datafolder.h"
 #include "dialogos.h"
 #include "handles.h"
 #include "metodos.h"
@@ -158,7 +159,7 @@ void TInitPacotes::AtribuiVariaveisGlobais()
     VersaoSisMAP = VersaoBanco;
     UserNameMAP = uExternalUtils::GetNomeUsuario();
     WP_IMPRESSORA_ATIVA = false;
-    TMonitoramentoZYR::Pasta = TProgramFolder::file(QStringLiteral("mon"));
+    TMonitoramentoZYR::Pasta = TDataFolder::file(QStringLiteral("mon"));
     TMonitoramentoZYR::Sistema = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     TMonitoramentoZYR::CodigoCliente = WP_PERSONALIZACAO_CODIGO;
     TMonitoramentoZYR::NomeCliente = WP_PERSONALIZACAO;

@@ -1,5 +1,6 @@
 #include "tfrkelmo.h"
 
+#include "datafolder.h"
 #include "desktop/wallpaper.h"
 
 #include "accessors/externalutils.h"
@@ -82,7 +83,7 @@ const QString kDataErrada = QStringLiteral("Suas configurações de data e/ou ho
 
 bool existeConfiguracao()
 {
-    return QFile::exists(TProgramFolder::file(QLatin1String(TServerConfiguration::FileName)));
+    return QFile::exists(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName)));
 }
 
 bool ehBaseSecundaria()
@@ -158,7 +159,7 @@ void TfrKelmo::FormCreate()
     TVerificacoesServidor::perfilEnergiaDesempenho();
     FTransacoesAutomaticasLigadoMsg = false;
     {
-        QFile con(TProgramFolder::file(QLatin1String(TServerConfiguration::FileName)));
+        QFile con(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName)));
         if (con.open(QIODevice::ReadOnly))
             FTransacoesAutomaticasLigadoMsg =
                 QString::fromUtf8(con.readAll()).toLower().contains(QLatin1String("transacoesautomaticas"));
@@ -202,7 +203,7 @@ void TfrKelmo::FormCreate()
 
 void TfrKelmo::FormCreateProtegido()
 {
-    TGravaLogArquivoTXT::setPasta(TProgramFolder::file(QStringLiteral("Temp/Logs/")));
+    TGravaLogArquivoTXT::setPasta(TDataFolder::file(QStringLiteral("Temp/Logs/")));
     QFile::remove(TProgramFolder::file(QStringLiteral("debug.zyr")));
 
     m_initKelmo = std::make_unique<TInitPacotes>();
@@ -562,7 +563,7 @@ void TfrKelmo::StatusText(const QString &texto, TStatusText tipo)
 
 QString TfrKelmo::getServerIP()
 {
-    QFile f(TProgramFolder::file(QLatin1String(TServerConfiguration::FileName)));
+    QFile f(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName)));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return RegrasKelmo::ServerIPDoTexto(QString::fromUtf8(f.readAll()));

@@ -1,9 +1,11 @@
 #include "tsplashmodulos.h"
 
 #include "controlenomesistema.h"
+#include "datafolder.h"
 #include "imagensdecodificadas.h"
 #include "kelmoclock.h"
 #include "metodos.h"
+#include "programfolder.h"
 #include "resourcebundle.h"
 
 #include <QBuffer>
@@ -81,7 +83,9 @@ QImage TSplashModulos::Compoe(const QString &pasta, const TPersonalizacaoSplash 
     if (!imagem.isNull()) {
         // Only the next start's host reads it: it need not hold this start up.
         AguardaGravacao();
-        g_gravacao = std::async(std::launch::async, [pasta, imagem] { Grava(pasta, imagem); });
+        // An installed program folder is read-only: the copy goes where the shell writes.
+        const QString destino = QDir(pasta) == QDir(TProgramFolder::path()) ? TDataFolder::path() : pasta;
+        g_gravacao = std::async(std::launch::async, [destino, imagem] { Grava(destino, imagem); });
     }
     return imagem;
 }

@@ -34,9 +34,11 @@ int main(int argc, char **argv)
     const QCommandLineOption databasePort(QStringLiteral("database-port"),
                                           QStringLiteral("Porta do servidor Firebird (padrão 3050)."),
                                           QStringLiteral("port"));
+    const QCommandLineOption databaseUser(QStringLiteral("database-user"),
+                                          QStringLiteral("Usuário do banco (padrão SYSDBA)."), QStringLiteral("name"));
     const QCommandLineOption now(QStringLiteral("now"), QStringLiteral("Relógio fixo (ISO 8601)."),
                                  QStringLiteral("datetime"));
-    cli.parser.addOptions({database, databaseHost, databasePort, wallpapers, programFolder, settings, messages, now});
+    cli.parser.addOptions({database, databaseHost, databasePort, databaseUser, wallpapers, programFolder, settings, messages, now});
     TServerLog serverLog;
     if (!cli.process(app, serverLog))
         return 2;
@@ -58,6 +60,8 @@ int main(int argc, char **argv)
     if (!options.database.isEmpty()) {
         TServerConfiguration cfg;
         cfg.host = cli.parser.value(databaseHost).trimmed();
+        if (cli.parser.isSet(databaseUser))
+            cfg.user = cli.parser.value(databaseUser).trimmed();
         // On a server the path is the server's to resolve; locally it is taken from here.
         cfg.database = cfg.isEmbedded() ? QFileInfo(options.database).absoluteFilePath() : options.database;
         if (cli.parser.isSet(databasePort)) {

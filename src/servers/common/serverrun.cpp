@@ -471,6 +471,11 @@ bool TServerCommandLine::process(const QCoreApplication &app, TServerLog &server
         return false;
     }
     key = serverKeyFrom(parser.value(keyFile));
+    if (QFile file(parser.value(keyFile)); parser.isSet(keyFile) && !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot read the key file %s (%s): it must hold the shared key and be readable by this user\n",
+                     name.constData(), qPrintable(file.fileName()), qPrintable(file.errorString()));
+        return false;
+    }
     if (key.size() < 16) {
         std::fprintf(stderr, "%s: no shared key of at least 16 characters (KELMO_SERVER_KEY or --key-file)\n",
                      name.constData());

@@ -1,5 +1,6 @@
 #include "gravalog.h"
 
+#include "datafolder.h"
 #include "kelmoclock.h"
 #include "programfolder.h"
 
@@ -15,7 +16,7 @@ QString g_pasta;
 QString TGravaLogArquivoTXT::pasta()
 {
     std::lock_guard lock(g_mutex);
-    return g_pasta.isEmpty() ? TProgramFolder::file(QStringLiteral("Temp/Logs/")) : g_pasta;
+    return g_pasta.isEmpty() ? TDataFolder::file(QStringLiteral("Temp/Logs/")) : g_pasta;
 }
 
 void TGravaLogArquivoTXT::setPasta(const QString &pasta)

@@ -3,6 +3,7 @@
 #include "classregistry.h"
 #include "conexaobanco.h"
 #include "controlenomesistema.h"
+#include "datafolder.h"
 #include "dialogos.h"
 #include "programfolder.h"
 
@@ -25,11 +26,12 @@ QLineEdit *edit(QWidget *parent, const char *name, const QString &text, const QS
 
 TfrServerConficuration::TfrServerConficuration(QWidget *parent, const QString &arquivo)
     : QDialog(parent),
-      m_arquivo(arquivo.isEmpty() ? TProgramFolder::file(QLatin1String(TServerConfiguration::FileName)) : arquivo)
+      m_arquivo(arquivo.isEmpty() ? TDataFolder::file(QLatin1String(TServerConfiguration::FileName)) : arquivo)
 {
     setObjectName(QStringLiteral("TfrServerConficuration"));
     setWindowTitle(TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("#SISTEMA# - Configuração do servidor")));
-    if (auto loaded = TServerConfiguration::load(m_arquivo))
+    // An installed shell shows the office's configuration and saves the user's own copy.
+    if (auto loaded = TServerConfiguration::load(arquivo.isEmpty() ? TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName)) : arquivo))
         m_original = *loaded;
 
     m_host = edit(this, "edHost", m_original.host, QStringLiteral("vazio: banco local"));

@@ -1,6 +1,7 @@
 #include "conexaobanco.h"
 
 #include "conexaofirebird.h"
+#include "datafolder.h"
 #include "exception.h"
 #include "programfolder.h"
 
@@ -107,7 +108,7 @@ TServerConfiguration TConexaoBanco::configuracao()
         auto loaded = TServerConfiguration::loadFromProgramFolder();
         if (!loaded)
             throw EDatabaseError(QStringLiteral("Arquivo de configuração \"%1\" não encontrado.")
-                                     .arg(TProgramFolder::file(QLatin1String(TServerConfiguration::FileName))));
+                                     .arg(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName))));
         g_config = *loaded;
     }
     return *g_config;

@@ -1,5 +1,6 @@
 #include "serverconfiguration.h"
 
+#include "datafolder.h"
 #include "programfolder.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ std::optional<TServerConfiguration> TServerConfiguration::load(const QString &pa
 
 std::optional<TServerConfiguration> TServerConfiguration::loadFromProgramFolder()
 {
-    return load(TProgramFolder::file(QLatin1String(FileName)));
+    return load(TDataFolder::settingsFile(QLatin1String(FileName)));
 }
 
 bool TServerConfiguration::save(const QString &path) const
