@@ -45,6 +45,7 @@ struct Shell
     double pss = 0;      // the shell's own
     double pssArvore = 0; // with the programs it started
     int filhos = 0;
+    QStringList nomesFilhos;
 };
 
 int falha(const QString &o_que)
@@ -98,8 +99,13 @@ void mede(std::vector<Shell> &shells)
         s.pssArvore = s.pss;
         const QList<qint64> filhos = benchlinha::descendentes(s.processo->pid());
         s.filhos = int(filhos.size());
-        for (qint64 f : filhos)
+        for (qint64 f : filhos) {
             s.pssArvore += qMax(0.0, benchlinha::pssMiB(f));
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(f));
+            if (comm.open(QIODevice::ReadOnly))
+                s.nomesFilhos << QString::fromLocal8Bit(comm.readAll().trimmed());
+        }
+        s.nomesFilhos.removeDuplicates();
     }
 }
 } // namespace
@@ -144,8 +150,8 @@ int main(int argc, char *argv[])
     for (size_t i = 0; i < shells.size(); ++i) {
         const Shell &s = shells[i];
         const QByteArray usuario = QByteArray(s.usuario->login).split(':').value(0);
-        std::printf("%-6zu %-8s %-16s %6s %12.1f %8d %14.1f\n", i + 1, usuario.constData(), s.usuario->modulo,
-                    s.toast ? "yes" : "no", s.pss, s.filhos, s.pssArvore);
+        std::printf("%-6zu %-8s %-16s %6s %12.1f %8d %14.1f  %s\n", i + 1, usuario.constData(), s.usuario->modulo,
+                    s.toast ? "yes" : "no", s.pss, s.filhos, s.pssArvore, qPrintable(s.nomesFilhos.join(QLatin1Char(','))));
         total += s.pssArvore;
         toasts += s.toast ? 1 : 0;
         porShell.push_back(s.pssArvore);

@@ -130,7 +130,7 @@ EOF
 done
 
 echo
-printf '%-34s %12s %12s %12s %8s  %-18s %-6s %s\n' figure median p95 reference ratio goal unit program
+printf '%-40s %12s %12s %12s %8s  %-18s %-6s %s\n' figure median p95 reference ratio goal unit program
 for prog in "${chosen[@]}"; do
     f=$LOGS/$prog.lines
     [ -f "$f" ] || continue
@@ -141,7 +141,7 @@ for prog in "${chosen[@]}"; do
         if [[ ${v[ref]} != - && ${v[median]} != - ]]; then
             ratio=$(awk -v m="${v[median]}" -v r="${v[ref]}" 'BEGIN { if (r > 0) printf "%.2f", m / r; else print "-" }')
         fi
-        printf '%-34s %12s %12s %12s %8s  %-18s %-6s %s\n' "$key" "${v[median]}" "${v[p95]}" "${v[ref]}" "$ratio" \
+        printf '%-40s %12s %12s %12s %8s  %-18s %-6s %s\n' "$key" "${v[median]}" "${v[p95]}" "${v[ref]}" "$ratio" \
             "${v[goal]}" "${v[unit]}" "$prog"
         unset v
     done < "$f"
