@@ -91,8 +91,8 @@ cleanup() {
   dpkg -s kelmo-servidor >/dev/null 2>&1 && dpkg --purge kelmo-servidor >/dev/null 2>&1
   dpkg -s kelmo >/dev/null 2>&1 && dpkg --purge kelmo >/dev/null 2>&1
   undo_office
-  [ -z "$started_maria" ] || { kill "$started_maria" 2>/dev/null; wait "$started_maria" 2>/dev/null; }
-  [ -z "$started_fb" ] || { kill "$started_fb" 2>/dev/null; wait "$started_fb" 2>/dev/null; }
+  [ -z "$started_maria" ] || { kill "$started_maria" 2>/dev/null; wait "$started_maria" 2>/dev/null; rm -rf /run/mysqld; }
+  [ -z "$started_fb" ] || { kill "$started_fb" 2>/dev/null; wait "$started_fb" 2>/dev/null; rm -rf /run/firebird3.0; }
   for u in "${users[@]}"; do getent passwd "$u" >/dev/null && userdel "$u" >/dev/null 2>&1; done
   getent passwd kelmo >/dev/null && userdel kelmo >/dev/null 2>&1
   getent group kelmo >/dev/null && groupdel kelmo >/dev/null 2>&1
