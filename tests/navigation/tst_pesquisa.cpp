@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -95,9 +96,17 @@ public:
     using QWidget::QWidget;
     inline static QStringList abertas;
     inline static QStringList parametros;
+    // Kept and read later, as a report reads its list when it runs.
+    inline static QObjectList guardada;
+    inline static QList<QPointer<QObject>> vivos;
     Q_INVOKABLE void SetListaObj(const QObjectList &lista)
     {
-        for (const QObject *o : lista)
+        guardada = lista;
+        vivos = {lista.begin(), lista.end()};
+    }
+    static void leGuardada()
+    {
+        for (const QObject *o : std::as_const(guardada))
             parametros = o->property("Strings").toStringList();
     }
 };
@@ -459,7 +468,10 @@ private slots:
         const QRect r = popup.lbPesquisa()->visualItemRect(popup.lbPesquisa()->item(0));
         duploClique(popup.lbPesquisa()->viewport(), r.center());
         QCOMPARE(TelaTeste::abertas.last(), QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
+        TelaTeste::leGuardada(); // after the search returned
         QCOMPARE(TelaTeste::parametros, (QStringList{"Relatório de Receitas", "501"}));
+        QCOMPARE(TelaTeste::vivos.size(), 1);
+        QVERIFY(TelaTeste::vivos.first());
         QVERIFY(!popup.isVisible());
         QCOMPARE(popup.width(), 946); // the normal look is back
         for (QWidget *w : QApplication::topLevelWidgets())

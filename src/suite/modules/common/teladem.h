@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QTableWidget;
+
+// What a demo screen shows of the office: a statement, the columns it reads and their headers.
+struct TConsultaDemo
+{
+    QString sql;
+    QStringList colunas;
+    QStringList cabecalhos;
+    QString aviso; // above the rows
+
+    // The office's companies, what most screens start from.
+    static TConsultaDemo Empresas();
+};
 
 // The screen every demo entry opens: its caption and a glimpse of the office's data, read
 // when the screen is created. A database that cannot be read is shown as such on the screen.
@@ -12,15 +25,27 @@ class TfrTelaDemo : public QWidget
     Q_OBJECT
 public:
     TfrTelaDemo(const QString &caption, const QString &nomeItem, QWidget *parent = nullptr);
+    // A screen named after its class (TfrX is the form frX).
+    TfrTelaDemo(const QString &caption, const QString &classe, const TConsultaDemo &consulta,
+                QWidget *parent = nullptr);
 
     // The statement whose rows the screen shows.
     static QString consultaDemo();
     static constexpr int MaxLinhas = 20;
 
 private:
-    void carregaDados();
+    void carregaDados(const TConsultaDemo &consulta);
     void mostraErro(const QString &mensagem);
 
     QLabel *m_aviso;
     QTableWidget *m_dados;
 };
+
+// The screens behind the main window's notification entries, with the office's rows each concerns.
+struct TTelaNotificacaoDemo
+{
+    QString classe;
+    QString caption;
+    TConsultaDemo consulta;
+};
+const QList<TTelaNotificacaoDemo> &TelasNotificacaoDemo();
