@@ -45,7 +45,8 @@
 
 namespace {
 const QStringList kEntradasNotificacao{
-    QStringLiteral("barra_DWQ"), QStringLiteral("barra_arquivamento"), QStringLiteral("barra_speds"),
+    QStringLiteral("barra_TarefasUsuarioTreeView"), QStringLiteral("barra_paineltarefas"),
+    QStringLiteral("barra_CertificadosVencidos"), QStringLiteral("barra_DWQ"), QStringLiteral("barra_arquivamento"), QStringLiteral("barra_speds"),
     QStringLiteral("barra_cartaocredito"), QStringLiteral("barra_unara"), QStringLiteral("barra_UnaraDirect"),
     QStringLiteral("barra_eSocial"), QStringLiteral("barra_participantes"), QStringLiteral("barra_depreciacao"),
     QStringLiteral("barra_ambienteQuilda"), QStringLiteral("barra_parcelatributos"),
@@ -304,6 +305,25 @@ private slots:
         const TModuloCatalogo *m = TCatalogoModulos::PorMenuItem(item);
         QVERIFY2(sessao.textoLog().contains(m->textoTroca + QStringLiteral("16/12/2026 14:02:11 - ")),
                  qPrintable(sessao.textoLog()));
+    }
+
+    // Every entry but the first two goes at a switch, also those no module list names; the new
+    // module (the time clock shows none) then shows its own.
+    void switchHidesEveryEntryButTheFirstTwo()
+    {
+        Sessao sessao;
+        JanelaTeste j;
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j.janela));
+        for (QAction *a : j.pmTarefas->actions())
+            a->setVisible(true);
+        j.menuSistemas->item(QStringLiteral("kelmo_ponto"))->trigger();
+        QStringList visiveis;
+        for (const QAction *a : j.pmTarefas->actions())
+            if (a->isVisible())
+                visiveis << a->objectName();
+        QCOMPARE(visiveis, (QStringList{QStringLiteral("barra_TarefasUsuarioTreeView"),
+                                        QStringLiteral("barra_paineltarefas")}));
     }
 
     void switchInsideAnOuterLockRepaintsOnceAtItsEnd()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -99,9 +100,17 @@ public:
     using QWidget::QWidget;
     inline static QStringList abertas;
     inline static QStringList parametros;
+    // Kept and read later, as a report reads its list when it runs.
+    inline static QObjectList guardada;
+    inline static QList<QPointer<QObject>> vivos;
     Q_INVOKABLE void SetListaObj(const QObjectList &lista)
     {
-        for (const QObject *o : lista)
+        guardada = lista;
+        vivos = {lista.begin(), lista.end()};
+    }
+    static void leGuardada()
+    {
+        for (const QObject *o : std::as_const(guardada))
             parametros = o->property("Strings").toStringList();
     }
 };
@@ -466,7 +475,10 @@ private slots:
         const QRect r = popup.lbPesquisa()->visualItemRect(popup.lbPesquisa()->item(0));
         duploClique(popup.lbPesquisa()->viewport(), r.center());
         QCOMPARE(TelaTeste::abertas.last(), QStringLiteral("TfrRelatorioPadraoGeradorVMLV"));
+        TelaTeste::leGuardada(); // after the search returned
         QCOMPARE(TelaTeste::parametros, (QStringList{"Relatório de Receitas", "501"}));
+        QCOMPARE(TelaTeste::vivos.size(), 1);
+        QVERIFY(TelaTeste::vivos.first());
         QVERIFY(!popup.isVisible());
         QCOMPARE(popup.width(), 946); // the normal look is back
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -46,6 +46,18 @@ void noAr(const QString &tabela, int id, const QString &titulo, const QString &l
                 .arg(tabela, QLatin1String(de), QLatin1String(ate)),
             {id, titulo, link});
 }
+// The database refuses every write to the table while on, as a full disk or a lock does.
+void recusaEscrita(const QString &tabela, bool recusa)
+{
+    if (!recusa) {
+        executa(QStringLiteral("drop trigger TG_RECUSA_ESCRITA"));
+        return;
+    }
+    executa(QStringLiteral("create or alter exception E_ESCRITA_RECUSADA 'escrita recusada'"));
+    executa(QStringLiteral("create or alter trigger TG_RECUSA_ESCRITA for %1 active before insert or update position 0 "
+                           "as begin exception E_ESCRITA_RECUSADA; end")
+                .arg(tabela));
+}
 } // namespace
 
 // The content checks against a copy of the demo office: what each announces, and that each
@@ -192,6 +204,65 @@ private slots:
         m_n->internalNotificaSolicitacaoLiberada();
         m_n->internalNotificaSolicitacaoLiberada();
         QCOMPARE(m_toasts.size(), 3);
+    }
+
+    // The write of what was announced fails: nothing is lost and nothing repeats. The check is
+    // announced once the write goes through, on one of the poller's ever rarer retries.
+    void escritaRecusada_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("fonte");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("atendimento") << "TUSUARIO" << "verificaAtendimentoWeb" << "Atendimento WEB";
+        QTest::newRow("solicitações") << "TSOLICITACOESLIBERADAS_USU" << "verificaSolicitacoesLiberadas"
+                                      << "Solicitações liberadas";
+    }
+    void escritaRecusada()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, fonte);
+        QFETCH(QString, tipo);
+        TAtendimentoWEBNotificacao::LimpaCache();
+        executa(QStringLiteral("update TUSUARIO set BDULTNOTIFATENDWEB = null where BDCODUSU = 2"));
+        executa(QStringLiteral("update TTHREAD set BDVALORSTR = '16/12/2026 08:00:00' where BDPARAM = 'NotificaAtendWeb'"));
+        executa(QStringLiteral("delete from TSOLICITACOESLIBERADAS_USU"));
+        TFontesNotificacao fontes;
+        m_n->ligaFontes(fontes);
+        // Only the check under test.
+        if (fonte != u"verificaAtendimentoWeb")
+            fontes.verificaAtendimentoWeb = [] { return false; };
+        if (fonte != u"verificaSolicitacoesLiberadas")
+            fontes.verificaSolicitacoesLiberadas = [] {};
+        fontes.verificaPalestraAoVivo = [] { return false; };
+        fontes.verificaInformativos = [] {};
+        TVigiaTarefas vigia(&m_janela->janela, fontes);
+        vigia.IniciaSessao();
+        m_janela->entrada(QStringLiteral("barra_AtendimentoWEB"))->setVisible(true);
+        const QDateTime login(QDate(2026, 12, 16), QTime(9, 0));
+        int tick = 0;
+        const auto ateOTick = [&](int ultimo) {
+            for (; tick < ultimo; vigia.tmTarefaTimer())
+                TKelmoClock::setNow(login.addSecs(2 * tick++));
+        };
+
+        recusaEscrita(tabela, true);
+        ateOTick(4); // the round of tick 1 and the retries of ticks 2 and 4 fail
+        QCOMPARE(m_toasts.size(), 0);
+        QCOMPARE(vigia.repeticoesPendentes().value(fonte), 4);
+        recusaEscrita(tabela, false);
+        ateOTick(59);
+        TKelmoClock::setNow({});
+        QCOMPARE(m_toasts.size(), 1);
+        QCOMPARE(m_toasts[0].tipo, tipo);
+        QVERIFY(vigia.repeticoesPendentes().isEmpty());
+        if (fonte == u"verificaAtendimentoWeb") {
+            QVERIFY(vigia.FAtendimentoWeb);
+            QCOMPARE(umValor(QStringLiteral("select BDULTNOTIFATENDWEB from TUSUARIO where BDCODUSU = 2")),
+                     QStringLiteral("16/12/2026 08:00:00"));
+        } else {
+            QCOMPARE(umValor(QStringLiteral("select count(*) from TSOLICITACOESLIBERADAS_USU where BDCODUSU = 2")),
+                     QStringLiteral("2"));
+        }
     }
 
     void solicitacoesAntesDaVersaoNaoContam()

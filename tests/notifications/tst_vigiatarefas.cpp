@@ -116,6 +116,46 @@ void registraTela(const QString &classe)
                                       },
                                       {}});
 }
+// A screen that keeps the parameter list it is given and reads it later, as module screens do.
+class TelaGuardaParametros : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetListaObj(const QObjectList &lista)
+    {
+        guardados = lista;
+        for (QObject *o : lista)
+            vivos << QPointer<QObject>(o);
+    }
+    // What the screen reads of its parameters: names and values.
+    QString leParametros() const
+    {
+        QStringList partes;
+        for (const QObject *o : guardados) {
+            QString parte = o ? o->objectName() : QStringLiteral("<nada>");
+            if (o)
+                for (const QByteArray &nome : o->dynamicPropertyNames())
+                    parte += QLatin1Char(' ') + QString::fromLatin1(nome) + QLatin1Char('=') +
+                             o->property(nome.constData()).toString();
+            partes << parte;
+        }
+        return partes.join(QStringLiteral("; "));
+    }
+    QObjectList guardados;
+    QList<QPointer<QObject>> vivos;
+    inline static QPointer<TelaGuardaParametros> ultima;
+};
+
+void registraTelaGuardaParametros(const QString &classe)
+{
+    TClassesKelmoBase::RegisterClass({classe, QString(), [](QObject *) -> QObject * {
+                                          auto *w = new TelaGuardaParametros;
+                                          TelaGuardaParametros::ultima = w;
+                                          return w;
+                                      },
+                                      {}});
+}
 } // namespace
 
 class TstVigiaTarefas : public QObject
@@ -398,7 +438,8 @@ private slots:
     }
 
     // The application server is gone for ten ticks: the timer and the other sources go on, the
-    // hint says since when, and the recovery catches up with one toast, not a burst.
+    // failing ones are tried again on their own, ever more rarely, the hint says since when, and
+    // the recovery catches up with one toast, not a burst.
     void fonteFalhandoDezTicks()
     {
         Cena c;
@@ -429,7 +470,9 @@ private slots:
         c.tick(12); // ticks 3..12 fail
         QVERIFY(c.j.tmTarefa->isActive());
         QVERIFY(c.j.entrada("barra_CertificadosVencidos")->isVisible()); // the others answered
-        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario").size(), 10);
+        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario"), (QList<int>{3, 4, 6, 10}));
+        QCOMPARE(c.fontes.perguntas.value("verificaAtendimentoWeb"), (QList<int>{1, 2, 4, 8}));
+        QCOMPARE(c.fontes.perguntas.value("getPossuiCertificadosVencendoOuVencidos"), QList<int>{3});
         QCOMPARE(c.j.botao->toolTip(), QStringLiteral("Notificações... (desatualizadas desde 09:00)"));
         QVERIFY(!c.vigia->FTarefasUsuario);
 
@@ -441,7 +484,71 @@ private slots:
         QCOMPARE(gestor.notificacoes().size(), size_t(1));
         QVERIFY(c.vigia->FAtendimentoWeb);
         // Back to the hourly poll.
-        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario").size(), 11);
+        QCOMPARE(c.fontes.perguntas.value("getTarefasUsuario"), (QList<int>{3, 4, 6, 10, 18}));
+        QVERIFY(c.vigia->repeticoesPendentes().isEmpty());
+    }
+
+    // A source that never comes back, for thirty minutes: it is asked ever more rarely, at most
+    // five minutes apart; the others keep their schedule; a retry never starts the blinking
+    // again, so once the user clicked an entry the button stays calm.
+    void fonteQueNuncaVolta()
+    {
+        Cena c;
+        c.mostra({"barra_unara"});
+        c.fontes.respostas["getPossuiCertificadosVencendoOuVencidos"] = 2;
+        c.fontes.respostas["getNotasUnara"] = QStringLiteral("5");
+        c.fontes.falhando = {"getTarefasUsuario"};
+        c.tick(40);
+        QVERIFY(c.vigia->FPiscaTarefa > 0); // the main poll found the certificates
+        c.j.pmTarefas->popup(QPoint(10, 10));
+        QTest::mouseClick(c.j.pmTarefas, Qt::LeftButton, {},
+                          c.j.pmTarefas->actionGeometry(c.j.entrada("barra_unara")).center());
+        QCOMPARE(c.vigia->FPiscaTarefa, 0);
+
+        QStringList imagens;
+        while (c.fontes.tick < 900) {
+            c.tick();
+            imagens << c.imagem();
+        }
+        const QList<int> vezes = c.fontes.perguntas.value("getTarefasUsuario");
+        QVERIFY2(vezes.size() <= 14, qPrintable(QString::number(vezes.size())));
+        for (int i = 2; i < vezes.size(); ++i) {
+            const int pausa = vezes[i] - vezes[i - 1];
+            QVERIFY(pausa >= vezes[i - 1] - vezes[i - 2]);
+            QVERIFY(pausa <= TVigiaTarefas::EsperaMaxima);
+        }
+        QCOMPARE(vezes.last() - vezes[vezes.size() - 2], TVigiaTarefas::EsperaMaxima);
+        QCOMPARE(c.fontes.perguntas.value("getPossuiCertificadosVencendoOuVencidos"), QList<int>{3});
+        QCOMPARE(c.fontes.perguntas.value("verificaSolicitacoesLiberadas").size(), 15);
+        QCOMPARE(c.vigia->FPiscaTarefa, 0);
+        QCOMPARE(QSet<QString>(imagens.begin(), imagens.end()), QSet<QString>{QStringLiteral("barra_notificacao")});
+        QCOMPARE(c.j.botao->toolTip(), QStringLiteral("Notificações... (desatualizadas desde 09:00)"));
+    }
+
+    // Sources whose errors are ignored are not retried and do not make the data stale.
+    void errosIgnorados_data()
+    {
+        QTest::addColumn<QString>("fonte");
+        QTest::addColumn<QString>("entrada");
+        QTest::newRow("certificados") << "getPossuiCertificadosVencendoOuVencidos" << "";
+        QTest::newRow("DCTFWeb") << "getPossuiDCTFWEBNaoIntegrada" << "";
+        QTest::newRow("auditor") << "getPossuiAuditorFolha" << "";
+        QTest::newRow("parcelamentos") << "GetParcelasTributosAtrasadas" << "barra_parcelatributos";
+        QTest::newRow("configuração regional") << "getPendenciaConfiguracaoRegionalKelmo" << "";
+    }
+    void errosIgnorados()
+    {
+        QFETCH(QString, fonte);
+        QFETCH(QString, entrada);
+        Cena c;
+        if (!entrada.isEmpty())
+            c.mostra({entrada});
+        c.fontes.falhando = {fonte};
+        c.tick(10);
+        QVERIFY(!c.fontes.perguntas.value(fonte).isEmpty());
+        QVERIFY(c.fontes.perguntas.value(fonte).size() <= 2); // regional: ticks 2 and 4
+        QVERIFY(c.vigia->repeticoesPendentes().isEmpty());
+        QCOMPARE(c.j.botao->toolTip(), QStringLiteral("Notificações..."));
     }
 
     void cliquesAbremSuasTelas()
@@ -477,6 +584,133 @@ private slots:
         QVERIFY(TDialogService::registros().first().texto.startsWith(
             "Os seguintes computadores/usuários estão com as configurações regionais incorretas:\nRECEPCAO-02 - lucas\n"
             "Peça para o seu TI"));
+    }
+
+    // Each entry is bold exactly while its own flag holds; "Painel de tarefas" never is.
+    void negritoDeCadaEntrada()
+    {
+        using Marca = std::function<void(TVigiaTarefas &)>;
+        const QList<QPair<QString, Marca>> tabela{
+            {"barra_TarefasUsuarioTreeView", [](TVigiaTarefas &v) { v.FTarefasUsuario = true; }},
+            {"barra_unara", [](TVigiaTarefas &v) { v.FNotasUnara = QStringLiteral("3"); }},
+            {"barra_UnaraDirect", [](TVigiaTarefas &v) { v.FNotasUnaraDirect = QStringLiteral("2"); }},
+            {"barra_TirsoSocial_Importacao", [](TVigiaTarefas &v) { v.FArquivosImpTirso = true; }},
+            {"barra_Tirso", [](TVigiaTarefas &v) { v.FPreviaRescTirso = true; }},
+            {"barra_TirsoSocial_Erros", [](TVigiaTarefas &v) { v.FArquivosTirsoErros = true; }},
+            {"barra_buscaPush", [](TVigiaTarefas &v) { v.FNotasErro = 1; }},
+            {"barra_DWQ", [](TVigiaTarefas &v) { v.FExtratosDWQ = true; }},
+            {"barra_eSocial", [](TVigiaTarefas &v) { v.FEventoseSocial = true; }},
+            {"barra_participantes", [](TVigiaTarefas &v) { v.FParticipantesErro = 4; }},
+            {"barra_tarefasAutomaticas", [](TVigiaTarefas &v) { v.FTarefasAutomaticas = true; }},
+            {"barra_depreciacao", [](TVigiaTarefas &v) { v.FDepreciacaoAutomatica = true; }},
+            {"barra_cartaocredito", [](TVigiaTarefas &v) { v.FExtratosCartaoCredito = true; }},
+            {"barra_ambienteQuilda", [](TVigiaTarefas &v) { v.FProcessosQuilda = true; }},
+            {"barra_statusPush", [](TVigiaTarefas &v) { v.FProcessoPush = 1; }},
+            {"barra_dashboard", [](TVigiaTarefas &v) { v.FDashboard = true; }},
+            {"barra_Computadorescomconfiguraoregionalincorreta1",
+             [](TVigiaTarefas &v) { v.FPendenciasConfigRegionais = QStringLiteral("RECEPCAO-02 - lucas"); }},
+            {"barra_CertificadosVencidos", [](TVigiaTarefas &v) { v.FQtdCertificadosVencidos = 1; }},
+            {"barra_DCTFWeb", [](TVigiaTarefas &v) { v.FTemDCTFWebNaoIntegrada = true; }},
+            {"barra_EmailFinanceiroVencendo", [](TVigiaTarefas &v) { v.FEmailFinanceiroVencendo = true; }},
+            {"barra_AuditorFolha", [](TVigiaTarefas &v) { v.FAuditorFolha = true; }},
+            {"barra_parcelatributos", [](TVigiaTarefas &v) { v.FParcelasTributosAtrasadas = true; }},
+            {"barra_reinf", [](TVigiaTarefas &v) { v.FEvtReinf = true; }},
+            {"barra_AtendimentoWEB", [](TVigiaTarefas &v) { v.FAtendimentoWeb = true; }},
+            {"barra_arquivamento", [](TVigiaTarefas &v) { v.FArquivamentosNovos = true; }},
+            {"barra_Omie", [](TVigiaTarefas &) { WP_RETORNO_OMIE = QStringLiteral("3 lançamentos"); }},
+            {"barra_speds", [](TVigiaTarefas &v) { v.FValidacoesSpedsNovas = true; }},
+        };
+        const auto negritos = [](const Cena &c) {
+            QStringList l;
+            for (const QAction *a : c.j.pmTarefas->actions())
+                if (a->property("pendente").toBool())
+                    l << a->objectName();
+            return l;
+        };
+        QStringList semMarca;
+        for (const TEntradaTarefa &e : TVigiaTarefas::Entradas())
+            semMarca << QLatin1String(e.nome);
+        for (const auto &[entrada, marca] : tabela) {
+            Cena c;
+            marca(*c.vigia);
+            c.vigia->marcaPendentes();
+            WP_RETORNO_OMIE.clear();
+            QCOMPARE(negritos(c), QStringList{entrada});
+            semMarca.removeOne(entrada);
+        }
+        QCOMPARE(semMarca, QStringList{QStringLiteral("barra_paineltarefas")});
+    }
+
+    // A screen that cannot be created is told to the user and logged, not skipped in silence.
+    void telaQueNaoAbreAvisa_data()
+    {
+        QTest::addColumn<bool>("registrada");
+        QTest::newRow("classe não registrada") << false;
+        QTest::newRow("a criação falha") << true;
+    }
+    void telaQueNaoAbreAvisa()
+    {
+        QFETCH(bool, registrada);
+        const QString classe = QStringLiteral("TfrConsultaImpostosEnvioDashboardFiscal");
+        if (registrada)
+            TClassesKelmoBase::RegisterClass({classe, QString(), [](QObject *) -> QObject * {
+                                                  throw std::runtime_error("banco fora do ar");
+                                              },
+                                              {}});
+        Cena c;
+        c.mostra({"barra_dashboard"});
+        c.vigia->FDashboard = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Tela %1 não aberta: %2")
+                                                                  .arg(classe, registrada ? QStringLiteral("banco fora do ar")
+                                                                                          : QStringLiteral("classe não registrada"))));
+        c.j.pmTarefas->popup(QPoint(10, 10));
+        QTest::mouseClick(c.j.pmTarefas, Qt::LeftButton, {},
+                          c.j.pmTarefas->actionGeometry(c.j.entrada("barra_dashboard")).center());
+        TClassesKelmoBase::UnRegisterClass(classe);
+        QCOMPARE(TDialogService::registros().size(), 1);
+        QCOMPARE(TDialogService::registros().first().texto,
+                 QStringLiteral("Não foi possível abrir a tela %1: ela não está disponível nesta instalação.\n"
+                                "Informe o suporte técnico.")
+                     .arg(classe));
+    }
+
+    // Screens keep the parameter list they are handed and read it after the click returned.
+    void parametrosVivemComATela_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("lidos");
+        QTest::newRow("Quilda") << "barra_ambienteQuilda" << "TfrAmbienteQuilda"
+                                << "somenteErros valor=true; TFiltroQuilda modulo=4";
+        QTest::newRow("e-mails") << "barra_EmailFinanceiroVencendo" << "TfrEnvioDocEmailTreeview" << "";
+        QTest::newRow("arquivamento") << "barra_arquivamento" << "TfrConsultaTreeViewArquivamentoContabil"
+                                      << ";  texto=";
+        QTest::newRow("Omie") << "barra_Omie" << "TfrImportacaoOmie" << " texto=12 lançamentos";
+    }
+    void parametrosVivemComATela()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, classe);
+        QFETCH(QString, lidos);
+        registraTelaGuardaParametros(classe);
+        WP_SISTEMA = tsMalvo;
+        WP_RETORNO_OMIE = QStringLiteral("12 lançamentos");
+        Cena c;
+        c.vigia->clicaEntrada(entrada);
+        WP_SISTEMA = tsKelmo;
+        WP_RETORNO_OMIE.clear();
+        TClassesKelmoBase::UnRegisterClass(classe);
+        QPointer<TelaGuardaParametros> tela = TelaGuardaParametros::ultima;
+        QVERIFY(tela);
+        const QString lidosDepois = tela->leParametros();
+        for (const QPointer<QObject> &p : std::as_const(tela->vivos))
+            QVERIFY(p);
+        QCOMPARE(lidosDepois, lidos);
+        // They go with the screen; the main window handed along stays.
+        QList<QPointer<QObject>> vivos = tela->vivos;
+        delete tela;
+        for (const QPointer<QObject> &p : std::as_const(vivos))
+            QCOMPARE(p.isNull(), p != &c.j.janela);
     }
 
     void previaDoTirsoSemPendencia()

@@ -48,19 +48,9 @@ Q_LOGGING_CATEGORY(lcTroca, "kelmo.modules", QtWarningMsg)
 namespace {
 const QString kLockFerias = QStringLiteral("TIRSO_FERIASEMABERTO");
 
-// Entries of the notification drop-down a switch hides before the module shows its own.
-const QStringList kEntradasRestauradas{
-    QStringLiteral("barra_unara"), QStringLiteral("barra_UnaraDirect"),
-    QStringLiteral("barra_TirsoSocial_Importacao"), QStringLiteral("barra_TirsoSocial_Erros"),
-    QStringLiteral("barra_Tirso"), QStringLiteral("barra_buscaPush"), QStringLiteral("barra_statusPush"),
-    QStringLiteral("barra_DWQ"), QStringLiteral("barra_arquivamento"), QStringLiteral("barra_speds"),
-    QStringLiteral("barra_cartaocredito"), QStringLiteral("barra_eSocial"), QStringLiteral("barra_participantes"),
-    QStringLiteral("barra_tarefasAutomaticas"), QStringLiteral("barra_depreciacao"),
-    QStringLiteral("barra_ambienteQuilda"), QStringLiteral("barra_dashboard"),
-    QStringLiteral("barra_Computadorescomconfiguraoregionalincorreta1"), QStringLiteral("barra_CertificadosVencidos"),
-    QStringLiteral("barra_DCTFWeb"), QStringLiteral("barra_EmailFinanceiroVencendo"),
-    QStringLiteral("barra_AuditorFolha"), QStringLiteral("barra_reinf"), QStringLiteral("barra_AtendimentoWEB"),
-    QStringLiteral("barra_Omie")};
+// The entries of the notification drop-down a switch leaves shown; the module then shows its own.
+const QStringList kEntradasSempreVisiveis{QStringLiteral("barra_TarefasUsuarioTreeView"),
+                                          QStringLiteral("barra_paineltarefas")};
 
 const QString kParticipantes = QStringLiteral("barra_participantes");
 const QString kAtendimentoWeb = QStringLiteral("barra_AtendimentoWEB");
@@ -460,15 +450,20 @@ QWidget *TTrocaModulo::AbreFormAdireita(const QString &classe, QWidget *dono)
     return form;
 }
 
-QAction *TTrocaModulo::entradaNotificacao(const QString &nome)
+QMenu *TTrocaModulo::pmTarefas()
 {
     // Looked up once: the window also holds every module's menu with thousands of entries.
     if (!m_pmTarefasProcurado) {
         m_pmTarefas = m_janela->findChild<QMenu *>(QStringLiteral("pmTarefas"));
         m_pmTarefasProcurado = true;
     }
-    if (m_pmTarefas)
-        for (QAction *a : m_pmTarefas->actions())
+    return m_pmTarefas;
+}
+
+QAction *TTrocaModulo::entradaNotificacao(const QString &nome)
+{
+    if (QMenu *menu = pmTarefas())
+        for (QAction *a : menu->actions())
             if (a->objectName() == nome)
                 return a;
     return nullptr;
@@ -619,9 +614,10 @@ void TTrocaModulo::RestauraTelas()
     if (m_mdi)
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             sub->setWindowState(sub->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    for (const QString &nome : kEntradasRestauradas)
-        if (QAction *a = entradaNotificacao(nome))
-            a->setVisible(false);
+    if (QMenu *menu = pmTarefas())
+        for (QAction *a : menu->actions())
+            if (!kEntradasSempreVisiveis.contains(a->objectName()))
+                a->setVisible(false);
     FExecutaTarefaUsuario = 0;
 }
 

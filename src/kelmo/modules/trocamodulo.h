@@ -133,6 +133,7 @@ private:
     void entradasPush();
     void abreChatBI();
     void mostra(const QStringList &entradas);
+    QMenu *pmTarefas();
     QAction *entradaNotificacao(const QString &nome);
     QMenuBar *menuShell(const QString &nome);
     void tornaMenuDaJanela(QMenuBar *menu);

@@ -569,9 +569,13 @@ void TfrSelecionaMenu::ExecuteMenu()
         case 4: classe = QStringLiteral("TfrRelatorioPadraoGeradorVMLV"); break;
         default: classe = QStringLiteral("TfrRelatorio_Gerador_Relatorio_Padrao_ZYR"); break;
         }
-        QObject lista;
-        lista.setProperty("Strings", QStringList{semAtalhos(caption), codigo});
-        TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, m_janela, {&lista});
+        // The report may keep its list: it lives as long as the report does.
+        auto *lista = new QObject;
+        lista->setProperty("Strings", QStringList{semAtalhos(caption), codigo});
+        if (QWidget *relatorio = TPackages_Padrao_ZYR::CarregaFormParamsObj(classe, m_janela, {lista}))
+            lista->setParent(relatorio);
+        else
+            delete lista;
     }
     TContaProcesso::Inc(0);
 }

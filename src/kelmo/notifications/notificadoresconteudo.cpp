@@ -1,10 +1,10 @@
 #include "notificadoresconteudo.h"
 
+#include "abretela.h"
 #include "controlenomesistema.h"
 #include "fontesnotificacao.h"
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
-#include "packagesutil.h"
 #include "resourcebundle.h"
 #include "sessao.h"
 #include "sqlcatalog.h"
@@ -103,11 +103,14 @@ QDateTime TAtendimentoWEBNotificacao::getUltNotificacaoUsuario()
 
 void TAtendimentoWEBNotificacao::addUltNotificacaoUsuario(const QDateTime &prDateTime)
 {
+    // The row first: a failed write leaves the cache behind it, so the interaction is announced later.
+    {
+        TSQLMgrDoPool mgr;
+        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::GravaNotificacaoAtendimento),
+                              {TextoDataHora(prDateTime), WP_CODIGOUSUARIO}, true);
+    }
     g_ultNotificacao = prDateTime;
     g_ultNotificacaoUsuario = WP_CODIGOUSUARIO;
-    TSQLMgrDoPool mgr;
-    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::GravaNotificacaoAtendimento),
-                          {TextoDataHora(prDateTime), WP_CODIGOUSUARIO}, true);
 }
 
 void TAtendimentoWEBNotificacao::LimpaCache()
@@ -164,7 +167,7 @@ TNotificadoresConteudo::TNotificadoresConteudo(QWidget *janela, TGestorDeNotific
             delete toast;
     };
     abreEndereco = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    abreForm = [this](const QString &classe) { TPackagesUtil::CarregaForm(classe, m_janela); };
+    abreForm = [this](const QString &classe) { AbreTelaNaAreaDeTrabalho(classe, m_janela); };
     executaWeb = [](const QString &sql, const QVariantList &params) {
         TWebGetSqlComProxyKelmo::ExecSQL(sql, false, params);
     };
@@ -277,14 +280,17 @@ void TNotificadoresConteudo::internalNotificaSolicitacaoLiberada()
     }
     if (ids.isEmpty())
         return;
+    // Marked before the toast: a failed mark raises before announcing, and the retry announces once.
+    {
+        const QString hoje = TKelmoClock::today().toString(QStringLiteral("yyyy-MM-dd"));
+        TSQLMgrDoPool mgr;
+        for (int id : std::as_const(ids))
+            mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::MarcaSolicitacaoNotificada),
+                                  {id, WP_CODIGOUSUARIO, hoje}, true);
+    }
     auto *toast = criaToast(QStringLiteral("Solicitações"), QStringLiteral("Sua solicitação foi liberada."),
                             QStringLiteral("barra_NovaVersao72"));
     mostraToast(QStringLiteral("Solicitações liberadas"), toast, 10);
-    const QString hoje = TKelmoClock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    TSQLMgrDoPool mgr;
-    for (int id : std::as_const(ids))
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::MarcaSolicitacaoNotificada), {id, WP_CODIGOUSUARIO, hoje},
-                              true);
 }
 
 bool TNotificadoresConteudo::internalNotificaZYRTalk()

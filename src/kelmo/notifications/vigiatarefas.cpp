@@ -1,5 +1,6 @@
 #include "vigiatarefas.h"
 
+#include "abretela.h"
 #include "accessors/externalutils.h"
 #include "controlenomesistema.h"
 #include "dialogos.h"
@@ -8,7 +9,6 @@
 #include "logevent.h"
 #include "modules/itensmenu.h"
 #include "modules/privilegios.h"
-#include "packagesutil.h"
 #include "programfolder.h"
 #include "resourcebundle.h"
 #include "sessao.h"
@@ -156,7 +156,13 @@ TVigiaTarefas::TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes)
     if (m_botao) {
         m_botao->setProperty("imagem", kAmarela);
         m_imagem = kAmarela;
-        connect(m_botao, &QToolButton::clicked, this, &TVigiaTarefas::avisaTemporizador);
+        // The whole button opens the drop-down, not only its arrow.
+        if (m_pmTarefas) {
+            m_botao->setPopupMode(QToolButton::InstantPopup);
+            connect(m_pmTarefas, &QMenu::aboutToShow, this, &TVigiaTarefas::avisaTemporizador);
+        } else {
+            connect(m_botao, &QToolButton::clicked, this, &TVigiaTarefas::avisaTemporizador);
+        }
     }
     if (m_novaVersao)
         connect(m_novaVersao, &QToolButton::clicked, this, &TVigiaTarefas::barra_novaversaoClick);
@@ -231,7 +237,7 @@ void TVigiaTarefas::mostraSe(const char *nome, bool mostra)
         a->setVisible(mostra);
 }
 
-template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte, T &destino, const F &f)
+template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte, T &destino, const F &f, bool conta)
 {
     QString erro;
     try {
@@ -245,8 +251,56 @@ template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte
         erro = QStringLiteral("erro desconhecido");
     }
     qCWarning(lcNotificacoes).noquote() << fonte << "falhou:" << erro;
-    m_falhouNoTick = true;
+    if (conta)
+        m_falhouNoTick = true;
     return false;
+}
+
+void TVigiaTarefas::passo(const QString &fonte, const std::function<void()> &f)
+{
+    const bool falhouAntes = m_falhouNoTick;
+    m_falhouNoTick = false;
+    f();
+    if (!m_falhouNoTick)
+        m_repeticoes.remove(fonte);
+    else if (!m_repeticoes.contains(fonte))
+        m_repeticoes.insert(fonte, {f, 1, 1});
+    // A source already waiting keeps its pause: the regular schedule does not shorten it.
+    m_falhouNoTick = falhouAntes || m_falhouNoTick;
+}
+
+void TVigiaTarefas::repeteFalhas()
+{
+    const QStringList fontes = m_repeticoes.keys();
+    for (const QString &fonte : fontes) {
+        auto it = m_repeticoes.find(fonte);
+        if (it == m_repeticoes.end() || --it->faltam > 0)
+            continue;
+        const std::function<void()> f = it->passo;
+        const bool falhouAntes = m_falhouNoTick;
+        m_falhouNoTick = false;
+        m_emRepeticao = true;
+        f();
+        m_emRepeticao = false;
+        it = m_repeticoes.find(fonte);
+        if (it != m_repeticoes.end()) {
+            if (!m_falhouNoTick) {
+                m_repeticoes.erase(it);
+            } else {
+                it->espera = qMin(it->espera * 2, EsperaMaxima);
+                it->faltam = it->espera;
+            }
+        }
+        m_falhouNoTick = falhouAntes || m_falhouNoTick;
+    }
+}
+
+QMap<QString, int> TVigiaTarefas::repeticoesPendentes() const
+{
+    QMap<QString, int> faltam;
+    for (auto it = m_repeticoes.cbegin(); it != m_repeticoes.cend(); ++it)
+        faltam.insert(it.key(), it->faltam);
+    return faltam;
 }
 
 void TVigiaTarefas::IniciaSessao()
@@ -277,11 +331,10 @@ void TVigiaTarefas::tmTarefaTimer()
     });
     m_falhouNoTick = false;
 
+    repeteFalhas();
     int &contador = *m_execTarefaUsuario;
     if (contador > 0) {
         --contador;
-        if (m_repetePrincipal)
-            pollPrincipal();
     } else {
         pollPrincipal();
         contador = kCicloPrincipal;
@@ -289,24 +342,20 @@ void TVigiaTarefas::tmTarefaTimer()
     int &cartao = *m_execCartaoCredito;
     if (cartao > 0) {
         --cartao;
-        if (m_repeteExtratos)
-            pollExtratos();
     } else {
         cartao = kCicloExtratos;
         pollExtratos();
     }
     pollDoisMinutos();
-    if (contador % 1500 == 0 || m_repeteParametros)
+    if (contador % 1500 == 0)
         pollParametrosServidor();
     if (contador % 600 == 0)
         pollConfigRegional();
 
-    if (m_falhouNoTick) {
-        if (!m_desatualizadoDesde.isValid())
-            m_desatualizadoDesde = TKelmoClock::now();
-    } else if (!m_repetePrincipal && !m_repeteExtratos && !m_repeteParametros) {
+    if (m_repeticoes.isEmpty())
         m_desatualizadoDesde = QDateTime();
-    }
+    else if (!m_desatualizadoDesde.isValid())
+        m_desatualizadoDesde = TKelmoClock::now();
     AtualizaImagemBotao();
     marcaPendentes();
     atualizaDica();
@@ -315,12 +364,13 @@ void TVigiaTarefas::tmTarefaTimer()
 int TVigiaTarefas::TicksAteTrabalho() const
 {
     constexpr int maximo = 15;
-    if (m_repetePrincipal || m_repeteExtratos || m_repeteParametros || FPiscaTarefaErro >= 1 || FPiscaTarefa >= 1 ||
-        FPiscaTarefaPush >= 1 || FPiscaPendenciaConfigRegional >= 1 ||
+    if (FPiscaTarefaErro >= 1 || FPiscaTarefa >= 1 || FPiscaTarefaPush >= 1 || FPiscaPendenciaConfigRegional >= 1 ||
         m_imagem != (TemPendencia() ? kNotificacao : kAmarela))
         return 1;
     const int contador = qMax(0, *m_execTarefaUsuario);
     int n = qMin(maximo, contador + 1); // the main poll: the tick that finds the count at 0
+    for (const TRepeticao &r : m_repeticoes)
+        n = qMin(n, qMax(1, r.faltam));
     // The server-parameter and regional checks: the tick that brings the count to a multiple.
     if (contador >= 1)
         for (int multiplo : {1500, 600})
@@ -340,64 +390,79 @@ void TVigiaTarefas::PulaTicksOciosos(int n)
 {
     *m_execTarefaUsuario = qMax(0, *m_execTarefaUsuario - n);
     *m_execCartaoCredito = qMax(0, *m_execCartaoCredito - n);
+    for (TRepeticao &r : m_repeticoes)
+        r.faltam = qMax(1, r.faltam - n);
 }
 
 void TVigiaTarefas::pollPrincipal()
 {
-    const bool falhouAntes = m_falhouNoTick;
-    m_falhouNoTick = false;
-
-    pergunta("getTarefasUsuario", FTarefasUsuario, m_fontes.getTarefasUsuario);
+    using Flag = std::function<bool()> TFontesNotificacao::*;
+    passo(QStringLiteral("getTarefasUsuario"),
+          [this] { pergunta("getTarefasUsuario", FTarefasUsuario, m_fontes.getTarefasUsuario); });
     // Asked only while the entry is shown; a failing answer leaves the flag as it was.
-    const auto flagSe = [this](const char *entrada, bool &campo, const std::function<bool()> &fonte,
-                               const char *nomeFonte) {
-        bool novo = false;
-        if (visivel(entrada) && !pergunta(nomeFonte, novo, fonte))
-            return;
-        campo = novo;
+    const auto flagSe = [this](const char *entrada, bool *campo, Flag fonte, const char *nomeFonte) {
+        passo(QLatin1String(nomeFonte), [this, entrada, campo, fonte, nomeFonte] {
+            bool novo = false;
+            if (visivel(entrada) && !pergunta(nomeFonte, novo, m_fontes.*fonte))
+                return;
+            *campo = novo;
+        });
     };
-    flagSe("barra_TirsoSocial_Importacao", FArquivosImpTirso, m_fontes.GetArquivosImpTirso, "GetArquivosImpTirso");
-    flagSe("barra_TirsoSocial_Erros", FArquivosTirsoErros, m_fontes.GetArquivosTirsoErros, "GetArquivosTirsoErros");
-    flagSe("barra_Tirso", FPreviaRescTirso, m_fontes.GetPreviaRescTirsoErro, "GetPreviaRescTirsoErro");
-    flagSe("barra_depreciacao", FDepreciacaoAutomatica, m_fontes.GetDepreciaFaltanteProc, "GetDepreciaFaltanteProc");
-    flagSe("barra_eSocial", FEventoseSocial, m_fontes.GetEventoseSocialProc, "GetEventoseSocialProc");
-    const auto contagemSe = [this](const char *entrada, QString &campo, const std::function<QString()> &fonte,
-                                   const char *nomeFonte) {
-        QString novo = QStringLiteral("0");
-        if (visivel(entrada) && !pergunta(nomeFonte, novo, fonte))
-            return;
-        campo = ContagemSegura(novo);
+    flagSe("barra_TirsoSocial_Importacao", &FArquivosImpTirso, &TFontesNotificacao::GetArquivosImpTirso,
+           "GetArquivosImpTirso");
+    flagSe("barra_TirsoSocial_Erros", &FArquivosTirsoErros, &TFontesNotificacao::GetArquivosTirsoErros,
+           "GetArquivosTirsoErros");
+    flagSe("barra_Tirso", &FPreviaRescTirso, &TFontesNotificacao::GetPreviaRescTirsoErro, "GetPreviaRescTirsoErro");
+    flagSe("barra_depreciacao", &FDepreciacaoAutomatica, &TFontesNotificacao::GetDepreciaFaltanteProc,
+           "GetDepreciaFaltanteProc");
+    flagSe("barra_eSocial", &FEventoseSocial, &TFontesNotificacao::GetEventoseSocialProc, "GetEventoseSocialProc");
+    const auto contagemSe = [this](const char *entrada, QString *campo,
+                                   std::function<QString()> TFontesNotificacao::*fonte, const char *nomeFonte) {
+        passo(QLatin1String(nomeFonte), [this, entrada, campo, fonte, nomeFonte] {
+            QString novo = QStringLiteral("0");
+            if (visivel(entrada) && !pergunta(nomeFonte, novo, m_fontes.*fonte))
+                return;
+            *campo = ContagemSegura(novo);
+            MontaEmpresasUnara();
+        });
     };
-    contagemSe("barra_unara", FNotasUnara, m_fontes.getNotasUnara, "getNotasUnara");
-    contagemSe("barra_UnaraDirect", FNotasUnaraDirect, m_fontes.getNotasUnaraDirect, "getNotasUnaraDirect");
+    contagemSe("barra_unara", &FNotasUnara, &TFontesNotificacao::getNotasUnara, "getNotasUnara");
+    contagemSe("barra_UnaraDirect", &FNotasUnaraDirect, &TFontesNotificacao::getNotasUnaraDirect,
+               "getNotasUnaraDirect");
 
+    // These sources' errors are ignored: the entry stays as it was until the next poll.
     int certificados = 0;
     if (pergunta("getPossuiCertificadosVencendoOuVencidos", certificados,
-                 m_fontes.getPossuiCertificadosVencendoOuVencidos)) {
+                 m_fontes.getPossuiCertificadosVencendoOuVencidos, false)) {
         FQtdCertificadosVencidos = contagemSegura(certificados);
         mostraSe("barra_CertificadosVencidos", FQtdCertificadosVencidos != 0);
     }
-    if (pergunta("getPossuiDCTFWEBNaoIntegrada", FTemDCTFWebNaoIntegrada, m_fontes.getPossuiDCTFWEBNaoIntegrada))
+    if (pergunta("getPossuiDCTFWEBNaoIntegrada", FTemDCTFWebNaoIntegrada, m_fontes.getPossuiDCTFWEBNaoIntegrada,
+                 false))
         mostraSe("barra_DCTFWeb", FTemDCTFWebNaoIntegrada);
-    if (pergunta("getPossuiAuditorFolha", FAuditorFolha, m_fontes.getPossuiAuditorFolha))
+    if (pergunta("getPossuiAuditorFolha", FAuditorFolha, m_fontes.getPossuiAuditorFolha, false))
         mostraSe("barra_AuditorFolha", FAuditorFolha);
 
-    const auto contagemNaoZero = [this](const char *entrada, bool &campo, const std::function<int()> &fonte,
-                                        const char *nomeFonte) {
-        int n = 0;
-        if (visivel(entrada) && !pergunta(nomeFonte, n, fonte))
-            return;
-        campo = contagemSegura(n) != 0;
-    };
-    contagemNaoZero("barra_parcelatributos", FParcelasTributosAtrasadas, m_fontes.GetParcelasTributosAtrasadas,
-                    "GetParcelasTributosAtrasadas");
-    flagSe("barra_tarefasAutomaticas", FTarefasAutomaticas, m_fontes.getTarefasAutomaticas, "getTarefasAutomaticas");
-    flagSe("barra_ambienteQuilda", FProcessosQuilda, m_fontes.getProcessosQuilda, "getProcessosQuilda");
-    flagSe("barra_dashboard", FDashboard, m_fontes.GetExportacoesDashboard, "GetExportacoesDashboard");
+    int parcelas = 0;
+    FParcelasTributosAtrasadas = false;
+    if (visivel("barra_parcelatributos") &&
+        pergunta("GetParcelasTributosAtrasadas", parcelas, m_fontes.GetParcelasTributosAtrasadas, false))
+        FParcelasTributosAtrasadas = contagemSegura(parcelas) != 0;
+    flagSe("barra_tarefasAutomaticas", &FTarefasAutomaticas, &TFontesNotificacao::getTarefasAutomaticas,
+           "getTarefasAutomaticas");
+    flagSe("barra_ambienteQuilda", &FProcessosQuilda, &TFontesNotificacao::getProcessosQuilda, "getProcessosQuilda");
+    flagSe("barra_dashboard", &FDashboard, &TFontesNotificacao::GetExportacoesDashboard, "GetExportacoesDashboard");
 
-    if (pergunta("GetEmailFinanceiroVencendo", FEmailFinanceiroVencendo, m_fontes.GetEmailFinanceiroVencendo))
-        mostraSe("barra_EmailFinanceiroVencendo", FEmailFinanceiroVencendo);
-    contagemNaoZero("barra_Omie", FOmieLancProntos, m_fontes.GetOmieLancProntos, "GetOmieLancProntos");
+    passo(QStringLiteral("GetEmailFinanceiroVencendo"), [this] {
+        if (pergunta("GetEmailFinanceiroVencendo", FEmailFinanceiroVencendo, m_fontes.GetEmailFinanceiroVencendo))
+            mostraSe("barra_EmailFinanceiroVencendo", FEmailFinanceiroVencendo);
+    });
+    passo(QStringLiteral("GetOmieLancProntos"), [this] {
+        int n = 0;
+        if (visivel("barra_Omie") && !pergunta("GetOmieLancProntos", n, m_fontes.GetOmieLancProntos))
+            return;
+        FOmieLancProntos = contagemSegura(n) != 0;
+    });
 
     MontaEmpresasUnara();
 
@@ -412,25 +477,23 @@ void TVigiaTarefas::pollPrincipal()
                            FNotasUnaraDirect != u"0" || FEvtReinf || FOmieLancProntos;
         FPiscaTarefa = algum ? kPisca : 0;
     }
-    m_repetePrincipal = m_falhouNoTick;
-    m_falhouNoTick = m_falhouNoTick || falhouAntes;
 }
 
-void TVigiaTarefas::pollExtratos()
+void TVigiaTarefas::parametroThread(const char *entrada, const char *chave, const std::function<void(int)> &aplica)
 {
-    const bool falhouAntes = m_falhouNoTick;
-    m_falhouNoTick = false;
-    const auto extrato = [this](const char *entrada, const char *chave, bool &campo) {
+    passo(QLatin1String(chave), [this, entrada, chave, aplica] {
         int valor = 0;
         if (visivel(entrada) &&
             !pergunta(chave, valor, [this, chave] { return m_fontes.valorThread(QLatin1String(chave)); }))
             return;
-        campo = valor == 1;
-    };
-    extrato("barra_cartaocredito", "DWQCartaoCredito", FExtratosCartaoCredito);
-    extrato("barra_DWQ", "DWQExtrato", FExtratosDWQ);
-    m_repeteExtratos = m_falhouNoTick;
-    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+        aplica(valor);
+    });
+}
+
+void TVigiaTarefas::pollExtratos()
+{
+    parametroThread("barra_cartaocredito", "DWQCartaoCredito", [this](int v) { FExtratosCartaoCredito = v == 1; });
+    parametroThread("barra_DWQ", "DWQExtrato", [this](int v) { FExtratosDWQ = v == 1; });
 }
 
 void TVigiaTarefas::pollDoisMinutos()
@@ -438,80 +501,75 @@ void TVigiaTarefas::pollDoisMinutos()
     const QDateTime agora = TKelmoClock::now();
     if (FContDoisMinutos.isValid() && FContDoisMinutos.secsTo(agora) < 120)
         return;
-    const bool falhouAntes = m_falhouNoTick;
-    m_falhouNoTick = false;
-    bool novaInteracao = false;
-    if (visivel("barra_AtendimentoWEB"))
-        pergunta("verificaAtendimentoWeb", novaInteracao, m_fontes.verificaAtendimentoWeb);
-    bool nada = false;
-    pergunta("verificaSolicitacoesLiberadas", nada, [this] {
-        if (m_fontes.verificaSolicitacoesLiberadas)
-            m_fontes.verificaSolicitacoesLiberadas();
-        return true;
+    passo(QStringLiteral("verificaAtendimentoWeb"), [this] {
+        bool novaInteracao = false;
+        if (!visivel("barra_AtendimentoWEB") ||
+            !pergunta("verificaAtendimentoWeb", novaInteracao, m_fontes.verificaAtendimentoWeb) || !novaInteracao)
+            return;
+        FAtendimentoWeb = true;
+        if (!m_emRepeticao)
+            FPiscaTarefa = kPisca;
     });
-    bool mostrouPalestra = false;
-    pergunta("verificaPalestraAoVivo", mostrouPalestra, m_fontes.verificaPalestraAoVivo);
-    if (!mostrouPalestra && !(m_gestor && m_gestor->TemNotificacaoRodandoAgora()))
-        pergunta("verificaInformativos", nada, [this] {
-            if (m_fontes.verificaInformativos)
-                m_fontes.verificaInformativos();
+    passo(QStringLiteral("verificaSolicitacoesLiberadas"), [this] {
+        bool feito = false;
+        pergunta("verificaSolicitacoesLiberadas", feito, [this] {
+            if (m_fontes.verificaSolicitacoesLiberadas)
+                m_fontes.verificaSolicitacoesLiberadas();
             return true;
         });
-    if (novaInteracao) {
-        FPiscaTarefa = kPisca;
-        FAtendimentoWeb = true;
-    }
-    // A failed round is tried again at the next tick instead of two minutes later; a round that
-    // got through waits its two minutes, so a recovered source raises its toast once.
-    if (!m_falhouNoTick)
-        FContDoisMinutos = agora;
-    m_falhouNoTick = m_falhouNoTick || falhouAntes;
+    });
+    passo(QStringLiteral("verificaPalestraAoVivo"), [this] {
+        m_mostrouPalestra = false;
+        pergunta("verificaPalestraAoVivo", m_mostrouPalestra, m_fontes.verificaPalestraAoVivo);
+    });
+    if (!m_mostrouPalestra && !(m_gestor && m_gestor->TemNotificacaoRodandoAgora()))
+        passo(QStringLiteral("verificaInformativos"), [this] {
+            bool feito = false;
+            pergunta("verificaInformativos", feito, [this] {
+                if (m_fontes.verificaInformativos)
+                    m_fontes.verificaInformativos();
+                return true;
+            });
+        });
+    // A failed check is tried again on its own; the round keeps its two minutes.
+    FContDoisMinutos = agora;
 }
 
 void TVigiaTarefas::pollParametrosServidor()
 {
-    const bool falhouAntes = m_falhouNoTick;
-    m_falhouNoTick = false;
-    const auto contagem = [this](const char *entrada, const char *chave, int &campo) {
-        int valor = 0;
-        if (visivel(entrada) &&
-            !pergunta(chave, valor, [this, chave] { return m_fontes.valorThread(QLatin1String(chave)); }))
+    parametroThread("barra_statusPush", "NotificaProcIncons", [this](int v) { FProcessoPush = contagemSegura(v); });
+    parametroThread("barra_participantes", "NotificaPartIncons",
+                    [this](int v) { FParticipantesErro = contagemSegura(v); });
+    parametroThread("barra_buscaPush", "NotificaNotasIncons", [this](int v) { FNotasErro = contagemSegura(v); });
+    parametroThread("barra_arquivamento", "ArquivamentoContabilTerminado",
+                    [this](int v) { FArquivamentosNovos = v == 1; });
+    passo(QStringLiteral("TVALIDACAOSPED_MICRO"), [this] {
+        if (!visivel("barra_speds")) {
+            FValidacoesSpedsNovas = false;
             return;
-        campo = contagemSegura(valor);
-    };
-    contagem("barra_statusPush", "NotificaProcIncons", FProcessoPush);
-    contagem("barra_participantes", "NotificaPartIncons", FParticipantesErro);
-    contagem("barra_buscaPush", "NotificaNotasIncons", FNotasErro);
-    int arquivamento = 0;
-    if (!visivel("barra_arquivamento") ||
-        pergunta("ArquivamentoContabilTerminado", arquivamento,
-                 [this] { return m_fontes.valorThread(QStringLiteral("ArquivamentoContabilTerminado")); }))
-        FArquivamentosNovos = arquivamento == 1;
-    if (visivel("barra_speds")) {
-        int codigo = 0;
-        if (pergunta("GetCodigoMicro", codigo, m_fontes.GetCodigoMicro)) {
-            bool precisa = false;
-            if (codigo <= 0 ||
-                pergunta("TVALIDACAOSPED_MICRO", precisa, [this, codigo] { return m_fontes.precisaAbrirTelaSped(codigo); }))
-                FValidacoesSpedsNovas = codigo > 0 && precisa;
         }
-    } else {
-        FValidacoesSpedsNovas = false;
-    }
+        int codigo = 0;
+        if (!pergunta("GetCodigoMicro", codigo, m_fontes.GetCodigoMicro))
+            return;
+        bool precisa = false;
+        if (codigo <= 0 ||
+            pergunta("TVALIDACAOSPED_MICRO", precisa, [this, codigo] { return m_fontes.precisaAbrirTelaSped(codigo); }))
+            FValidacoesSpedsNovas = codigo > 0 && precisa;
+    });
     FPiscaTarefaPush = FProcessoPush >= 1 ? kPiscaCurto : 0;
-    bool reinf = false;
-    if (!visivel("barra_reinf") || pergunta("GetEvtErroReinf", reinf, m_fontes.GetEvtErroReinf))
-        FEvtReinf = reinf;
+    passo(QStringLiteral("GetEvtErroReinf"), [this] {
+        bool reinf = false;
+        if (!visivel("barra_reinf") || pergunta("GetEvtErroReinf", reinf, m_fontes.GetEvtErroReinf))
+            FEvtReinf = reinf;
+    });
     if (FParticipantesErro > 0 || FNotasErro > 0 || FEvtReinf)
         FPiscaTarefa = kPisca;
-    m_repeteParametros = m_falhouNoTick;
-    m_falhouNoTick = m_falhouNoTick || falhouAntes;
 }
 
 void TVigiaTarefas::pollConfigRegional()
 {
     QString texto;
-    if (!pergunta("getPendenciaConfiguracaoRegionalKelmo", texto, m_fontes.getPendenciaConfiguracaoRegionalKelmo))
+    if (!pergunta("getPendenciaConfiguracaoRegionalKelmo", texto, m_fontes.getPendenciaConfiguracaoRegionalKelmo, false))
         return;
     FPendenciasConfigRegionais = texto;
     mostraSe("barra_Computadorescomconfiguraoregionalincorreta1", !texto.isEmpty());
@@ -624,9 +682,11 @@ void TVigiaTarefas::marcaPendentes()
         {QStringLiteral("barra_ambienteQuilda"), FProcessosQuilda},
         {QStringLiteral("barra_statusPush"), FProcessoPush > 0},
         {QStringLiteral("barra_dashboard"), FDashboard},
+        {QStringLiteral("barra_Computadorescomconfiguraoregionalincorreta1"), !FPendenciasConfigRegionais.isEmpty()},
         {QStringLiteral("barra_CertificadosVencidos"), FQtdCertificadosVencidos != 0},
         {QStringLiteral("barra_DCTFWeb"), FTemDCTFWebNaoIntegrada},
         {QStringLiteral("barra_EmailFinanceiroVencendo"), FEmailFinanceiroVencendo},
+        {QStringLiteral("barra_AuditorFolha"), FAuditorFolha},
         {QStringLiteral("barra_parcelatributos"), FParcelasTributosAtrasadas},
         {QStringLiteral("barra_reinf"), FEvtReinf},
         {QStringLiteral("barra_AtendimentoWEB"), FAtendimentoWeb},
@@ -792,7 +852,7 @@ void TVigiaTarefas::getPainelTarefas()
         privilegios.Carrega(TUsuarioMGR::Privilegios(WP_CODIGOUSUARIO));
         if (TUsuarioMGR::GrupoMaster(WP_CODIGOUSUARIO) ||
             privilegios.CasaChave(TListaPrivilegios::ChavePrivilegio(QStringLiteral("frPainelTarefas_")).toUpper()))
-            TPackagesUtil::CarregaForm(QStringLiteral("TfrPainelTarefas"), m_janela);
+            abreTela(QStringLiteral("TfrPainelTarefas"));
     } catch (const std::exception &e) {
         qCWarning(lcNotificacoes) << "Painel de tarefas:" << e.what();
     }
@@ -835,15 +895,37 @@ void TVigiaTarefas::getAvisoDepreciacaoAutomatica()
 
 void TVigiaTarefas::AbreEscalaFeriasTirso()
 {
-    TPackagesUtil::CarregaForm(QStringLiteral("TfrProcessoExportacaoTirsoEscala"), m_janela);
+    abreTela(QStringLiteral("TfrProcessoExportacaoTirsoEscala"));
     FPiscaTarefa = 0;
+}
+
+void TVigiaTarefas::abreTela(const QString &classe, const QList<QObject *> &parametros, bool comParametros)
+{
+    QList<QObject *> adotados;
+    for (QObject *p : parametros)
+        if (p && !p->parent() && !p->isWidgetType())
+            adotados << p;
+    QWidget *tela = AbreTelaNaAreaDeTrabalho(classe, m_janela, [&](QWidget *form) {
+        for (QObject *p : std::as_const(adotados))
+            p->setParent(form);
+        if (comParametros && form->metaObject()->indexOfMethod("SetListaObj(QObjectList)") >= 0)
+            QMetaObject::invokeMethod(form, "SetListaObj", Qt::DirectConnection, Q_ARG(QObjectList, parametros));
+    });
+    if (!tela)
+        qDeleteAll(adotados);
 }
 
 void TVigiaTarefas::clicaEntrada(const QString &nome)
 {
-    const auto abre = [this](const char *classe) { TPackagesUtil::CarregaForm(QLatin1String(classe), m_janela); };
+    const auto abre = [this](const char *classe) { abreTela(QLatin1String(classe)); };
     const auto abreComParametros = [this](const char *classe, const QList<QObject *> &parametros) {
-        TPackagesUtil::CarregaFormParamsObj(QLatin1String(classe), m_janela, parametros);
+        abreTela(QLatin1String(classe), parametros, true);
+    };
+    // Screens may keep their parameter list: the objects go to the screen, never the stack.
+    const auto parametro = [](const QString &nome = QString()) {
+        auto *o = new QObject;
+        o->setObjectName(nome);
+        return o;
     };
     const auto flag = [&](bool &campo, const char *classe) {
         registraUso();
@@ -911,15 +993,13 @@ void TVigiaTarefas::clicaEntrada(const QString &nome)
         flag(FExtratosCartaoCredito, "TfrFiltroImportacaoCartaoNotificacao");
     } else if (nome == u"barra_ambienteQuilda") {
         registraUso();
-        QObject somenteErros;
-        somenteErros.setObjectName(QStringLiteral("somenteErros"));
-        somenteErros.setProperty("valor", true);
-        QObject filtro;
+        QObject *somenteErros = parametro(QStringLiteral("somenteErros"));
+        somenteErros->setProperty("valor", true);
         const bool financeiro = WP_SISTEMA == tsFinanceiro;
-        filtro.setObjectName(financeiro ? QStringLiteral("TFiltroQuildaFin") : QStringLiteral("TFiltroQuilda"));
+        QObject *filtro = parametro(financeiro ? QStringLiteral("TFiltroQuildaFin") : QStringLiteral("TFiltroQuilda"));
         if (!financeiro)
-            filtro.setProperty("modulo", int(WP_SISTEMA));
-        abreComParametros(financeiro ? "TfrAmbienteQuildaFin" : "TfrAmbienteQuilda", {&somenteErros, &filtro});
+            filtro->setProperty("modulo", int(WP_SISTEMA));
+        abreComParametros(financeiro ? "TfrAmbienteQuildaFin" : "TfrAmbienteQuilda", {somenteErros, filtro});
         FPiscaTarefa = 0;
         FProcessosQuilda = false;
     } else if (nome == u"barra_statusPush") {
@@ -943,8 +1023,7 @@ void TVigiaTarefas::clicaEntrada(const QString &nome)
     } else if (nome == u"barra_DCTFWeb") {
         abre("TfrPainelESocial");
     } else if (nome == u"barra_EmailFinanceiroVencendo") {
-        QObject vazio;
-        abreComParametros("TfrEnvioDocEmailTreeview", {&vazio});
+        abreComParametros("TfrEnvioDocEmailTreeview", {parametro()});
     } else if (nome == u"barra_AuditorFolha") {
         abreComParametros("TfrFiltroAuditorFolha", {nullptr});
         FPiscaTarefa = 0;
@@ -957,15 +1036,15 @@ void TVigiaTarefas::clicaEntrada(const QString &nome)
         FPiscaTarefa = 0;
         FAtendimentoWeb = false;
     } else if (nome == u"barra_arquivamento") {
-        QObject texto;
-        texto.setProperty("texto", QString());
-        abreComParametros("TfrConsultaTreeViewArquivamentoContabil", {m_janela, &texto});
+        QObject *texto = parametro();
+        texto->setProperty("texto", QString());
+        abreComParametros("TfrConsultaTreeViewArquivamentoContabil", {m_janela, texto});
         FArquivamentosNovos = false;
     } else if (nome == u"barra_Omie") {
         if (!WP_RETORNO_OMIE.isEmpty()) {
-            QObject texto;
-            texto.setProperty("texto", WP_RETORNO_OMIE);
-            abreComParametros("TfrImportacaoOmie", {&texto});
+            QObject *texto = parametro();
+            texto->setProperty("texto", WP_RETORNO_OMIE);
+            abreComParametros("TfrImportacaoOmie", {texto});
             FPiscaTarefa = 0;
             if (WP_RETORNO_OMIE.startsWith(QLatin1Char('0')))
                 WP_RETORNO_OMIE.clear();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -113,6 +114,8 @@ public:
     void AtualizaImagemBotao();
     // Anything the button counts as pending.
     bool TemPendencia() const;
+    // The entries drawn in bold for the flags as they are now.
+    void marcaPendentes();
 
     // Payroll loaded: the Tirso entries, enabled as the module's menu allows.
     void VerificaNotificacoesTirso();
@@ -127,6 +130,10 @@ public:
 
     // Since when the drop-down's data is stale (a source failed); invalid when it is fresh.
     QDateTime desatualizadoDesde() const { return m_desatualizadoDesde; }
+    // The failed sources waiting for their next attempt, and the ticks each still waits.
+    QMap<QString, int> repeticoesPendentes() const;
+    // The longest pause between two attempts of a failing source: five minutes of ticks.
+    static constexpr int EsperaMaxima = 150;
     // The push watch's state, also where the desktop has no tray.
     bool alertaPush() const { return m_alertaPush; }
     QString mensagemPush() const { return m_mensagemPush; }
@@ -146,15 +153,24 @@ private:
     void pollConfigRegional();
     bool visivel(const char *nome) const;
     void mostraSe(const char *nome, bool visivel);
-    void marcaPendentes();
     void atualizaDica();
     void mostraImagem(const QString &nome);
     QIcon icone(const QString &nome);
     void registraUso(int recurso = 19);
     void avisaTemporizador();
     void animaBandeja();
-    // Runs one source; a failure is logged, leaves the flag as it was and marks the data stale.
-    template <typename T, typename F> bool pergunta(const char *fonte, T &destino, const F &f);
+    // Asks one source; a failure is logged and leaves the flag as it was. Unless the source's
+    // errors are ignored (conta false), the failure also marks the step for another attempt.
+    template <typename T, typename F> bool pergunta(const char *fonte, T &destino, const F &f, bool conta = true);
+    // One source's step of a poll. When it fails, only this step is tried again, after a pause
+    // that doubles from one tick up to EsperaMaxima; the other sources keep their schedule.
+    void passo(const QString &fonte, const std::function<void()> &f);
+    void repeteFalhas();
+    // A TTHREAD value, asked while the entry is shown (0 otherwise), handed to aplica.
+    void parametroThread(const char *entrada, const char *chave, const std::function<void(int)> &aplica);
+    // Opens a screen of the entries on the desktop; parameter objects without an owner become the
+    // screen's. A screen that cannot be created is told to the user.
+    void abreTela(const QString &classe, const QList<QObject *> &parametros = {}, bool comParametros = false);
 
     QMainWindow *m_janela;
     TFontesNotificacao m_fontes;
@@ -178,9 +194,16 @@ private:
     std::unique_ptr<TTickDevido> m_tickNovaVersao;
     QDateTime m_desatualizadoDesde;
     bool m_falhouNoTick = false;
-    bool m_repetePrincipal = false;
-    bool m_repeteExtratos = false;
-    bool m_repeteParametros = false;
+    struct TRepeticao
+    {
+        std::function<void()> passo;
+        int espera = 1; // ticks between the last two attempts
+        int faltam = 1; // ticks until the next one
+    };
+    QMap<QString, TRepeticao> m_repeticoes;
+    // A retried step found something: it does not start the blinking again.
+    bool m_emRepeticao = false;
+    bool m_mostrouPalestra = false;
     bool m_alertaPush = false;
     QString m_mensagemPush;
 };

@@ -188,6 +188,14 @@ TRegistroModulo::TRegistroModulo(TModuloDemo modulo)
             });
         }
     }
+
+    // The main window's notification entries open these in whichever module is loaded.
+    for (const TTelaNotificacaoDemo &t : TelasNotificacaoDemo())
+        registra(t.classe, [t](QObject *owner) -> QObject * {
+            auto *tela = new TfrTelaDemo(t.caption, t.classe, t.consulta);
+            adota(tela, owner, tela->windowFlags());
+            return tela;
+        });
 }
 
 TRegistroModulo::~TRegistroModulo() = default;

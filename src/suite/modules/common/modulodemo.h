@@ -21,8 +21,9 @@ struct TModuloDemo
     QStringList semTela;     // form classes of entries deliberately left without a screen
 };
 
-// Registers the module's classes while the library is loaded. Entries named "un..." are actions
-// without a form and get no screen; a screen another library registered first is left to it.
+// Registers the module's classes while the library is loaded, with the screens of the main
+// window's notification entries. Entries named "un..." are actions without a form and get no
+// screen; a screen another library registered first is left to it.
 class TRegistroModulo
 {
 public:

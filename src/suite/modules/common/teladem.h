@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QTableWidget;
 class QToolButton;
+
+// What a demo screen shows of the office: a statement, the columns it reads and their headers.
+struct TConsultaDemo
+{
+    QString sql;
+    QStringList colunas;
+    QStringList cabecalhos;
+    QString aviso; // above the rows
+
+    // The office's companies, what most screens start from.
+    static TConsultaDemo Empresas();
+};
 
 // The screen every demo entry opens: its caption and a glimpse of the office's data, read
 // when the screen is created. A database that cannot be read is shown as such on the screen.
@@ -13,6 +26,9 @@ class TfrTelaDemo : public QWidget
     Q_OBJECT
 public:
     TfrTelaDemo(const QString &caption, const QString &nomeItem, QWidget *parent = nullptr);
+    // A screen named after its class (TfrX is the form frX).
+    TfrTelaDemo(const QString &caption, const QString &classe, const TConsultaDemo &consulta,
+                QWidget *parent = nullptr);
 
     // The statement whose rows the screen shows.
     static QString consultaDemo();
@@ -22,7 +38,7 @@ public:
     QToolButton *btFavorito() const { return m_favorito; }
 
 private:
-    void carregaDados();
+    void carregaDados(const TConsultaDemo &consulta);
     void mostraErro(const QString &mensagem);
     void alternaFavorito();
     void mostraFavorito();
@@ -35,3 +51,12 @@ private:
     QTableWidget *m_dados;
     QToolButton *m_favorito;
 };
+
+// The screens behind the main window's notification entries, with the office's rows each concerns.
+struct TTelaNotificacaoDemo
+{
+    QString classe;
+    QString caption;
+    TConsultaDemo consulta;
+};
+const QList<TTelaNotificacaoDemo> &TelasNotificacaoDemo();
