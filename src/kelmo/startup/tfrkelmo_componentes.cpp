@@ -1,5 +1,8 @@
 #include "tfrkelmo.h"
 
+#include "faults/relatorioerro.h"
+#include "faults/sinaisfatais.h"
+
 #include "desktop/faqs.h"
 #include "desktop/fundokelmo.h"
 #include "desktop/imagensdecodificadas.h"
@@ -146,8 +149,11 @@ void TfrKelmo::CriaDesenhoMenus()
     estiloMenu->setObjectName(QStringLiteral("estiloMenuModulo"));
     estiloMenu->setImagens(imMenu, FNewReleaseImagem);
     connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this, estiloMenu] {
-        if (QWidget *menu = layout() ? layout()->menuBar() : nullptr)
+        if (QWidget *menu = layout() ? layout()->menuBar() : nullptr) {
             estiloMenu->Aplica(menu);
+            // A fatal fault's mail names the module in use.
+            TSinaisFatais::AtualizaContexto(TRelatorioErro::TagDoMenu(menu->objectName()));
+        }
     });
     // Opening a new entry tells the favourites, so its "Novo" goes from the menus.
     connect(m_montador, &TMontadorMenu::clicarMenuNovo, this,
