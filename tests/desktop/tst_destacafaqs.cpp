@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -222,6 +223,49 @@ private slots:
             QCOMPARE(gravados, 0);
             QVERIFY(f.findChild<QLineEdit *>(QStringLiteral("edFAQID"))->hasFocus());
         }
+    }
+
+    // Refused before anything is asked of the service: a period that ends before it starts; and
+    // a service that does not answer is reported as such, never as a reason about the FAQ.
+    void refusedWithoutAChange_data()
+    {
+        QTest::addColumn<bool>("servicoFora");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("start after the end")
+            << false << QDate(2027, 6, 10) << QDate(2027, 6, 9) << "A data inicial não pode ser maior que a data final.";
+        QTest::newRow("service down")
+            << true << QDate(2027, 6, 1) << QDate(2027, 6, 9) << "Não foi possível destacar o FAQ \r\n";
+    }
+    void refusedWithoutAChange()
+    {
+        QFETCH(bool, servicoFora);
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QString, mensagem);
+        TfrDestacaFAQsWeb f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        escolheModulo(f, QStringLiteral("4"));
+        const QStringList antes = arvore(f);
+        preencheDestaque(f, QStringLiteral("1002"), 2, inicio, fim);
+        QTcpServer fechado;
+        if (servicoFora) {
+            QVERIFY(fechado.listen(QHostAddress::LocalHost));
+            setWebQueryEndpoint(QStringLiteral("127.0.0.1:%1").arg(fechado.serverPort()));
+            fechado.close();
+        }
+        TDialogService::limpa();
+        TDialogService::responde(int(mrYes));
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("btIncluir")), Qt::LeftButton);
+        setWebQueryEndpoint(m_web.address());
+        const auto registros = TDialogService::registros();
+        QCOMPARE(registros.size(), 1);
+        QVERIFY2(registros.first().texto.startsWith(mensagem), qPrintable(registros.first().texto));
+        QCOMPARE(conta(QStringLiteral("faqId = ? and dataInicial = ?"), QJsonArray{1002, inicio.toString(Qt::ISODate)}), 0);
+        QCOMPARE(arvore(f), antes);
     }
 
     void previewOnTheDesktopLabels()

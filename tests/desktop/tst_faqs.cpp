@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,13 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_programa;
     TNavegadorRegistro m_navegador;
+
+    static void mostra(TfrKelmo &janela)
+    {
+        janela.FJaEntrouFormShow = true; // the window's first-show checks are not under test here
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    }
 
 private slots:
     void initTestCase()
@@ -210,6 +218,42 @@ private slots:
         WP_PERMISSOES_WEB.clear();
     }
 
+    // On the time clock the links show payroll FAQs too: "Ocultar" hides any of them, and the
+    // marks stored there before stay in force.
+    void hideOnTheTimeClock()
+    {
+        WP_SISTEMA = tsPonto;
+        preenche({{20, 60, 2}, {21, 52, 0}, {22, 52, 0}, {23, 52, 0}}, {});
+        TSQLMGR mgr;
+        mgr.ComandoSQLParams(QStringLiteral("insert into TFAQ_WEB_OCULTADOS (BDID, BDCODUSU, BDCODSIS) values (?, ?, ?)"),
+                             {22, WP_CODIGOUSUARIO, 60}, true);
+        TfrKelmo janela;
+        mostra(janela);
+        janela.faqsDesktop()->mostraFAQs();
+        // The FAQ numbers shown, by label, in any order.
+        QHash<QString, QLabel *> mostrados;
+        const auto visiveis = [&janela, &mostrados] {
+            mostrados.clear();
+            for (int i = 1; i <= 4; ++i)
+                if (auto *lb = janela.findChild<QLabel *>(QStringLiteral("lbFAQ%1").arg(i)); lb->isVisible())
+                    mostrados.insert(lb->text().section(QLatin1Char(' '), 1, 1), lb);
+            QStringList t = mostrados.keys();
+            t.sort();
+            return t;
+        };
+        QCOMPARE(visiveis(), (QStringList{"1020", "1021"}));
+
+        // A payroll FAQ, hidden from the time clock.
+        auto *pm = janela.findChild<QMenu *>(QStringLiteral("pmFAQ"));
+        QTest::mouseClick(mostrados.value(QStringLiteral("1021")), Qt::LeftButton);
+        QTRY_VERIFY(pm->isVisible());
+        QAction *ocultar = pm->findChild<QAction *>(QStringLiteral("miOcultar"));
+        QTest::mouseClick(pm, Qt::LeftButton, {}, pm->actionGeometry(ocultar).center());
+        QTRY_VERIFY(!pm->isVisible());
+        QCOMPARE(visiveis(), QStringList{"1020"});
+        WP_SISTEMA = tsMalvo;
+    }
+
     // Shown again after a module switch while screens are open, the links stay behind them.
     void openScreensStayOverTheLinks()
     {
@@ -311,6 +355,24 @@ private slots:
                               QUrl(QStringLiteral("https://faq.example/site?s=71"))}));
         QCOMPARE(TUtil_FAQs::codigoSiteFAQ(QStringLiteral("mmPonto")), 60);
         QCOMPARE(TUtil_FAQs::codigoSiteFAQ(QStringLiteral("mmPushMenu")), 45);
+    }
+
+    // In the audit module the FAQ button offers the three auditors' sites instead.
+    void toolbarFaqOfTheAuditModule()
+    {
+        TfrKelmo janela;
+        mostra(janela);
+        m_navegador.abertos.clear();
+        janela.menuBar()->setObjectName(QStringLiteral("mmAuditoria"));
+        auto *auditores = janela.findChild<QMenu *>(QStringLiteral("ppAuditorWeb"));
+        QTest::mouseClick(janela.findChild<QToolButton *>(QStringLiteral("barra_faq")), Qt::LeftButton);
+        QTRY_VERIFY(auditores->isVisible());
+        QVERIFY(m_navegador.abertos.isEmpty());
+        QAction *folha = janela.findChild<QAction *>(QStringLiteral("AuditorFolha1"));
+        QTest::mouseClick(auditores, Qt::LeftButton, {}, auditores->actionGeometry(folha).center());
+        QTRY_VERIFY(!auditores->isVisible());
+        QCOMPARE(m_navegador.abertos, QList<QUrl>{QUrl(QStringLiteral("https://faq.example/site?s=67"))});
+        janela.menuBar()->setObjectName(QStringLiteral("mmPrinc"));
     }
 };
 

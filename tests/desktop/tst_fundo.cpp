@@ -18,7 +18,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
+// Clicks go through the window system: the widget on top at the point gets them, as on a screen.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
 // The desktop behind the screens of the real main window, with the server banner from a running
@@ -259,6 +263,33 @@ private slots:
         QCOMPARE(QDir(programa()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The training wallpaper chosen from the menu with the mouse, where its file cannot be
+    // written (a folder holds the name): nothing changes, the FAQs stay.
+    void trainingWallpaperNotWrittenChangesNothing()
+    {
+        WP_PERSONALIZACAO_CODIGO = 80010;
+        TfrKelmo janela;
+        mostra(janela);
+        TFundoKelmo *fundo = janela.fundoKelmo();
+        fundo->CarregaFundo();
+        bool escondeu = false;
+        fundo->escondeFAQs = [&escondeu] { escondeu = true; };
+        QVERIFY(banner(janela)->isVisible());
+        QVERIFY(QDir().mkpath(arquivoWallpaperPersonalizado()));
+        QWidget *area = janela.mdiArea()->viewport();
+        QTest::mouseClick(area, Qt::RightButton, {}, QPoint(area->width() / 2, area->height() / 3));
+        QMenu *menu = fundo->pmSelecionarWallpaper();
+        QTRY_VERIFY(menu->isVisible());
+        QAction *treino = janela.findChild<QAction *>(QStringLiteral("miWallpaperTreinamento"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(treino).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(QDir().rmdir(arquivoWallpaperPersonalizado()));
+        QVERIFY(!escondeu);
+        QVERIFY(!WP_WALLPAPER_TVZYR);
+        QVERIFY(wpWallpaperPersonalizado.isEmpty());
+        QVERIFY(banner(janela)->isVisible());
+    }
+
     void biAssistantFollowsTheModule()
     {
         TfrKelmo janela;
@@ -271,13 +302,101 @@ private slots:
         fundo->AtualizaImagemBranoBI();
         auto *brano = janela.findChild<QLabel *>(QStringLiteral("FImagemBranoBI"));
         QVERIFY(brano && brano->isVisible());
-        const QRect mdi = janela.mdiArea()->geometry();
-        QCOMPARE(brano->geometry().right(), mdi.right() - 24 - 1);
-        QCOMPARE(brano->geometry().bottom(), mdi.bottom() - 24 - 1);
+        const QRect area = janela.mdiArea()->viewport()->rect();
+        QCOMPARE(brano->geometry().right(), area.right() - 24 - 1);
+        QCOMPARE(brano->geometry().bottom(), area.bottom() - 24 - 1);
         WP_SISTEMA = tsNimra;
         fundo->AtualizaImagemBranoBI();
         QVERIFY(!brano->isVisible());
         WP_SISTEMA = tsKelmo;
+    }
+
+    // The assistant is part of the desktop: a maximised screen covers its corner and gets the
+    // clicks there, also when the module's menu is built again with the screen open.
+    void biAssistantStaysBehindTheScreens()
+    {
+        TfrKelmo janela;
+        mostra(janela);
+        TFundoKelmo *fundo = janela.fundoKelmo();
+        WP_SISTEMA = tsBI;
+        fundo->AtualizaImagemBranoBI();
+        auto *brano = janela.findChild<QLabel *>(QStringLiteral("FImagemBranoBI"));
+        QVERIFY(brano && brano->isVisible());
+        auto *conteudo = new QPushButton(QStringLiteral("Tela"));
+        conteudo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // all of the screen
+        int cliques = 0;
+        connect(conteudo, &QPushButton::clicked, this, [&cliques] { ++cliques; });
+        QMdiSubWindow *tela = janela.mdiArea()->addSubWindow(conteudo);
+        tela->showMaximized();
+        QTRY_VERIFY(tela->isMaximized() && conteudo->isVisible());
+        QWidget *area = janela.mdiArea()->viewport();
+        for (int vez = 1; vez <= 2; ++vez) {
+            // The assistant's place, at the screen's bottom-right corner.
+            const QPoint canto = brano->geometry().center();
+            QVERIFY(tela->geometry().contains(canto));
+            QTest::mouseClick(area, Qt::LeftButton, {}, canto);
+            QTRY_COMPARE(cliques, vez);
+            fundo->AtualizaImagemBranoBI();
+        }
+        WP_SISTEMA = tsKelmo;
+    }
+
+    // The bars change height and the window does not: the banner still sits on the desktop's
+    // bottom edge.
+    void bannerFollowsTheDesktopAlone()
+    {
+        TfrKelmo janela;
+        mostra(janela);
+        janela.fundoKelmo()->CarregaFundo();
+        const QLabel *b = banner(janela);
+        QVERIFY(b->isVisible());
+        const QWidget *area = janela.mdiArea()->viewport();
+        const QSize tamanhoJanela = janela.size();
+        for (const int alturaBarra : {120, 20, 200}) {
+            const int antes = area->height();
+            janela.statusBar()->setFixedHeight(alturaBarra);
+            QTRY_VERIFY(area->height() != antes);
+            QCOMPARE(janela.size(), tamanhoJanela);
+            QCOMPARE(b->geometry().bottom(), area->height() - 1);
+            QCOMPARE(b->x(), (area->width() - b->width()) / 2);
+        }
+    }
+
+    // An office's installation: a right click on anything drawn on the desktop opens the
+    // favourites, never an empty menu.
+    void rightClickOnTheDesktopOpensTheFavourites_data()
+    {
+        QTest::addColumn<QString>("alvo");
+        QTest::newRow("FAQ link") << "lbFAQ1";
+        QTest::newRow("banner") << "imFundo2";
+        QTest::newRow("secondary database label") << "lbBaseNaoOficial3";
+        QTest::newRow("background") << "imFundo";
+    }
+    void rightClickOnTheDesktopOpensTheFavourites()
+    {
+        QFETCH(QString, alvo);
+        TfrKelmo janela;
+        mostra(janela);
+        emit janela.criaFavoritos();
+        janela.fundoKelmo()->CarregaFundo();
+        auto *faq = janela.findChild<QLabel *>(QStringLiteral("lbFAQ1"));
+        faq->setText(QStringLiteral("FAQ 1001 - Pergunta 1"));
+        faq->show();
+        auto *base = janela.findChild<QLabel *>(QStringLiteral("lbBaseNaoOficial3"));
+        base->move(40, 400);
+        base->show();
+        QWidget *w = janela.findChild<QWidget *>(alvo);
+        QVERIFY(w && w->isVisible());
+        QWidget *area = janela.mdiArea()->viewport();
+        const QPoint ponto = w->geometry().center();
+        QCOMPARE(area->childAt(ponto), w);
+        QTest::mouseClick(area, Qt::RightButton, {}, ponto);
+        QWidget *favoritos = janela.findChild<QWidget *>(QStringLiteral("FavoritoListBoxForm"));
+        QVERIFY(favoritos);
+        QTRY_VERIFY(favoritos->isVisible());
+        for (QMenu *m : janela.findChildren<QMenu *>())
+            QVERIFY2(!m->isVisible(), qPrintable(m->objectName()));
+        favoritos->hide();
     }
 
     void backgroundKeepsItsProportions()

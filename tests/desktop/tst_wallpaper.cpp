@@ -198,6 +198,45 @@ private slots:
         QCOMPARE(QDir(programa()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The file is the office's: gaining the key keeps every other byte, whatever its size,
+    // encoding and line endings.
+    void iniGainsTheKeyAndKeepsTheRest_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QByteArray>("depois");
+        const QByteArray windows = "; Configura\xe7\xe3o do papel de parede\r\n[OUTRA]\r\nX=\xe9\r\n\r\n; fim";
+        QTest::newRow("Windows code page, no section") << windows << windows + "\r\n[CONFIG]\r\nDISABLED=0\r\n";
+        QTest::newRow("UTF-8 with its mark, section without the key")
+            << QByteArray("\xEF\xBB\xBF# cabe\xC3\xA7" "alho\n[config]\n; coment\xC3\xA1rio\nOutra=1\n")
+            << QByteArray("\xEF\xBB\xBF# cabe\xC3\xA7" "alho\n[config]\nDISABLED=0\n; coment\xC3\xA1rio\nOutra=1\n");
+        QByteArray longo;
+        while (longo.size() < 300 * 1024)
+            longo += "; linha de coment\xe1rio que o escrit\xf3rio deixou aqui\r\n";
+        QTest::newRow("past 256 KiB") << "[OUTRA]\r\n" + longo + "Y=2\r\n"
+                                      << "[OUTRA]\r\n" + longo + "Y=2\r\n[CONFIG]\r\nDISABLED=0\r\n";
+        QTest::newRow("UTF-16")
+            << QByteArray("\xFF\xFE[\0C\0O\0N\0F\0I\0G\0]\0\r\0\n\0", 22)
+            << QByteArray("\xFF\xFE[\0C\0O\0N\0F\0I\0G\0]\0\r\0\n\0D\0I\0S\0A\0B\0L\0E\0D\0=\0000\0\r\0\n\0", 46);
+    }
+    void iniGainsTheKeyAndKeepsTheRest()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(QByteArray, depois);
+        const QString ini = TProgramFolder::file(QStringLiteral("WALLPAPER.INI"));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(antes);
+        f.close();
+        QImage img;
+        QVERIFY(LoadWallpaper(1920, 1080, false, 0, &img, false));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray lido = f.readAll();
+        f.close();
+        QVERIFY(QFile::remove(ini));
+        QCOMPARE(lido.size(), depois.size());
+        QCOMPARE(lido, depois);
+    }
+
     void makersInstallationNeverDownloads()
     {
         WP_PERSONALIZACAO_CODIGO = 50;

@@ -1,10 +1,12 @@
 // A process that fails on command: falha_probe <oom|oom-mensagem|oom-sem-fechar|segv|fpe|abort>;
+// KELMO_PROBE_CLIENTE: the customer code (4711); KELMO_PROBE_ESPERA_MS: a pause before the fault.
 // falha_probe lanca: loads as the shell's library does, then raises and catches one EScript.
 #include "faults/monitoramento.h"
 #include "faults/rastreioexcecoes.h"
 #include "faults/sinaisfatais.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <csignal>
 #include <cstdlib>
 #include <new>
@@ -43,9 +45,14 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    TMonitoramentoZYR::CodigoCliente = 4711;
+    TMonitoramentoZYR::CodigoCliente = qEnvironmentVariableIsSet("KELMO_PROBE_CLIENTE")
+                                           ? qEnvironmentVariableIntValue("KELMO_PROBE_CLIENTE")
+                                           : 4711;
     TMonitoramentoZYR::NomeCliente = QStringLiteral("Escritorio Teste");
     TSinaisFatais::Instala();
+    TSinaisFatais::AtualizaContexto(QStringLiteral("KELMO_APURAÇÃO DE PONTO.EXE"));
+    // The fault comes a while after the context was prepared.
+    QThread::msleep(qEnvironmentVariableIntValue("KELMO_PROBE_ESPERA_MS"));
     if (modo == QLatin1String("segv"))
         *static_cast<volatile int *>(nullptr) = 1;
     else if (modo == QLatin1String("fpe"))

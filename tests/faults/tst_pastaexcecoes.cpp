@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QtTest>
 #include <sys/stat.h>
 #include <utime.h>
@@ -166,6 +167,28 @@ private slots:
                     .contains(QStringLiteral("EIdHTTPProtocolException - HTTP/1.1 500 Internal Server Error\r\n\r\n\r\n"
                                              "Retorno da requisição: \r\n{\"erro\":\"tabela travada\"}\r\n"
                                              "HTTP/1.1 500 Internal Server Error\r\n\r\nCall Stack:")));
+    }
+
+    // A record holds what the exception said, less the documents and secrets, as a mail would;
+    // only its user reads it.
+    void registrosMascaradosComoOsMails()
+    {
+        qputenv("DEBUGZYR", "1");
+        lancaEPega<EScript>(QStringLiteral("CPF 529.982.247-25 da empresa 11.222.333/0001-81, senha=Horizonte@2026 "
+                                           "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.abc"));
+        const QStringList nomes = arquivos(excecoes());
+        QCOMPARE(nomes.size(), 1);
+        const QString caminho = QDir(excecoes()).filePath(nomes.first());
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        QVERIFY2(texto.contains(QStringLiteral("EScript - CPF [CPF omitido] da empresa [CNPJ omitido], senha=******** "
+                                               "Authorization: Bearer ********")),
+                 qPrintable(texto));
+        for (const char *segredo : {"529.982.247-25", "11.222.333/0001-81", "Horizonte@2026", "eyJhbGci"})
+            QVERIFY2(!texto.contains(QLatin1String(segredo)), segredo);
+        QVERIFY(texto.contains(QStringLiteral("\r\nCall Stack:\r\n")));
+        QCOMPARE(QFile::permissions(caminho) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
     }
 
     // The first file of a process cleans what lies more than 6 whole days away, either way.
@@ -384,32 +407,123 @@ private slots:
         QTest::newRow("SIGFPE") << "fpe" << "Floating point exception (SIGFPE) at address ";
         QTest::newRow("SIGABRT") << "abort" << "Abnormal termination (SIGABRT) at address ";
     }
+    // The exit line and the mail carry the local time of the fault, as the other lines and mails
+    // do; the subject names the module and that time.
     void sinalFatalEncerraCom13ComRelatorio()
     {
         QFETCH(QString, modo);
         QFETCH(QString, razao);
         QTemporaryDir dir;
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
+        env.insert(QStringLiteral("KELMO_PROBE_ESPERA_MS"), QStringLiteral("2000"));
+        p.setProcessEnvironment(env);
+        const QTimeZone zona(QByteArrayLiteral("America/Sao_Paulo"));
+        const QDateTime inicio = QDateTime::currentDateTime().toTimeZone(zona);
         rodaProbe(p, dir, modo);
+        const QDateTime fim = QDateTime::currentDateTime().toTimeZone(zona);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 13);
+        // Seconds are whole in the texts: the fault lies between these two.
+        const QDateTime cedo = inicio.addMSecs(-inicio.time().msec()).addSecs(2), tarde = fim;
+        const auto local = [&zona](const QString &texto, const QString &formato) {
+            QDateTime d = QDateTime::fromString(texto, formato);
+            d.setTimeZone(zona);
+            return d;
+        };
+
         QFile log(dir.filePath(QStringLiteral("eventlog.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QStringList entradas = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(entradas.size(), 1);
-        const QRegularExpression linha(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\tKelmo\\.exe\\tWARNING\\t") +
+        const QRegularExpression linha(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)\\tKelmo\\.exe\\tWARNING\\t") +
                                        QRegularExpression::escape(QStringLiteral("KELMO.EXE foi encerrado\\r\\rExitCode 13\\r") + razao) +
                                        QStringLiteral("[0-9A-F]{16}$"));
-        QVERIFY2(linha.match(entradas.first()).hasMatch(), qPrintable(entradas.first()));
+        const QRegularExpressionMatch ml = linha.match(entradas.first());
+        QVERIFY2(ml.hasMatch(), qPrintable(entradas.first()));
+        const QDateTime naLinha = local(ml.captured(1), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        QVERIFY2(naLinha >= cedo && naLinha <= tarde, qPrintable(ml.captured(1)));
+
         const QStringList mon = arquivos(dir.filePath(QStringLiteral("mon")));
         QCOMPARE(mon.size(), 1);
         QVERIFY(mon.first().endsWith(QStringLiteral(".tmp")));
         QFile mail(QDir(dir.filePath(QStringLiteral("mon"))).filePath(mon.first()));
         QVERIFY(mail.open(QIODevice::ReadOnly));
         const QByteArray texto = mail.readAll();
-        QVERIFY(texto.contains("Subject: 4711 AV KELMO_FALHA.EXE"));
+        const qsizetype fimCabecalho = texto.indexOf("\r\n\r\n");
+        const QByteArray cabecalho = texto.left(fimCabecalho);
+        // The subject as a mail reader shows it: encoded words decoded, folds joined.
+        const QRegularExpression assuntoRe(QStringLiteral("\r\nSubject: (.*?)\r\n(?! )"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch ma = assuntoRe.match(QString::fromLatin1(cabecalho));
+        QVERIFY2(ma.hasMatch(), cabecalho.constData());
+        QString assunto = ma.captured(1);
+        assunto.replace(QStringLiteral("?=\r\n =?"), QStringLiteral("?==?"));
+        const QRegularExpression palavra(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+        QByteArray bytes;
+        bytes.reserve(assunto.size());
+        qsizetype desde = 0;
+        for (auto it = palavra.globalMatch(assunto); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            bytes += assunto.mid(desde, w.capturedStart() - desde).toUtf8();
+            bytes += QByteArray::fromBase64(w.captured(1).toLatin1());
+            desde = w.capturedEnd();
+        }
+        bytes += assunto.mid(desde).toUtf8();
+        const QRegularExpression formato(QStringLiteral("^4711 AV KELMO_APURAÇÃO DE PONTO\\.EXE "
+                                                        "(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d) Escritorio Teste$"));
+        const QRegularExpressionMatch md = formato.match(QString::fromUtf8(bytes));
+        QVERIFY2(md.hasMatch(), bytes.constData());
+        const QDateTime noAssunto = local(md.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        QVERIFY2(noAssunto >= cedo && noAssunto <= tarde, qPrintable(md.captured(1)));
+        const qsizetype d = cabecalho.indexOf("\r\nDate: ") + 8;
+        const QByteArray data = cabecalho.mid(d, cabecalho.indexOf("\r\n", d) - d);
+        QVERIFY2(data.endsWith(" -0300"), data.constData());
+        const QDateTime noCabecalho = QDateTime::fromString(QString::fromLatin1(data), Qt::RFC2822Date);
+        QVERIFY2(noCabecalho >= cedo && noCabecalho <= tarde, data.constData());
+        QCOMPARE(noCabecalho, noAssunto);
         QVERIFY(texto.contains(("Erro: " + razao).toUtf8()));
         QVERIFY2(texto.contains("Call Stack:\r\n") && texto.contains("falha_probe"), texto.constData());
+    }
+
+    // Like every other monitoring mail: none from the maker's own installations nor from a
+    // workstation of the maker's staff; the exit line is written all the same.
+    void sinalFatalSemMailOndeNenhumMonitoramentoVai_data()
+    {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<bool>("marcador");
+        QTest::addColumn<int>("mails");
+        QTest::newRow("instalação da casa") << 80010 << false << 0;
+        QTest::newRow("estação com o marcador") << 4711 << true << 0;
+        QTest::newRow("cliente") << 4711 << false << 1;
+    }
+    void sinalFatalSemMailOndeNenhumMonitoramentoVai()
+    {
+        QFETCH(int, cliente);
+        QFETCH(bool, marcador);
+        QFETCH(int, mails);
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELMO_PROBE_CLIENTE"), QString::number(cliente));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        const QString rapida = dir.filePath(QStringLiteral("rapida.zyr"));
+        {
+            QSettings config(dir.filePath(QStringLiteral("config/Tavrion/kelmo.conf")), QSettings::IniFormat);
+            config.setValue(QStringLiteral("Monitoramento/MarcadorRapida"), rapida);
+        }
+        if (marcador) {
+            QFile f(rapida);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        rodaProbe(p, dir, QStringLiteral("segv"));
+        QCOMPARE(p.exitCode(), 13);
+        QFile log(dir.filePath(QStringLiteral("eventlog.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("ExitCode 13"));
+        QCOMPARE(arquivos(dir.filePath(QStringLiteral("mon"))).size(), mails);
     }
 };
 

@@ -14,6 +14,8 @@
 #include "tfrkelmo.h"
 
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +63,18 @@ class TstTratador : public QObject
         const qsizetype i = m.indexOf("Content-Transfer-Encoding: base64\r\n\r\n") + 37;
         return QByteArray::fromBase64(m.mid(i, m.indexOf("--", i) - i));
     }
+    // An attachment's bytes, by the file name its header gives.
+    QByteArray anexo(const QString &nome, const QByteArray &arquivo) const
+    {
+        const QByteArray m = mail(nome);
+        qsizetype i = m.indexOf("filename=\"" + arquivo + "\"");
+        if (i < 0)
+            i = m.indexOf("filename*=UTF-8''" + arquivo);
+        if (i < 0)
+            return {};
+        i = m.indexOf("\r\n\r\n", i) + 4;
+        return QByteArray::fromBase64(m.mid(i, m.indexOf("--", i) - i));
+    }
     QStringList textos() const
     {
         QStringList t;
@@ -80,6 +94,7 @@ private slots:
     {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         TProgramFolder::setPath(m_programa.path());
+        QDir(TRelatorioErro::PastaCapturas()).removeRecursively(); // what an earlier run left
         TDialogService::setScripted(true);
         m_janela = std::make_unique<TfrKelmo>();
         QCOMPARE(frKelmo, m_janela.get());
@@ -208,11 +223,78 @@ private slots:
         QVERIFY(corpo.contains("\r\nCall Stack:"));
         QVERIFY(!corpo.contains("Observacao digitada"));
         QVERIFY(mail(mails().first()).contains("LogA%C3%A7%C3%B5es.json"));
-        // The screen as it was, small: an 8-bit picture saved as a JPEG beside the program.
-        QFile av(m_programa.filePath(QStringLiteral("AV.jpg")));
-        QVERIFY(av.open(QIODevice::ReadOnly));
-        QVERIFY(av.read(3) == QByteArray("\xff\xd8\xff"));
-        QVERIFY(mail(mails().first()).contains("Content-Disposition: attachment; filename=\"AV.jpg\""));
+        // The screen as it was, small: an 8-bit picture as a JPEG, in the mail and nowhere else.
+        QVERIFY(anexo(mails().first(), "AV.jpg").startsWith("\xff\xd8\xff"));
+        QVERIFY(!QFile::exists(m_programa.filePath(QStringLiteral("AV.jpg"))));
+        QCOMPARE(QDir(TRelatorioErro::PastaCapturas()).entryList(QDir::Files), QStringList());
+    }
+
+    // The screenshot shows other programs' windows too: only its user may read it, and it goes
+    // once the mail holds it, or when no mail is written.
+    void capturaDaTelaSoDoUsuario()
+    {
+        const QString caminho = TRelatorioErro::CapturaTela();
+        QVERIFY(!caminho.isEmpty());
+        QVERIFY(!caminho.startsWith(m_programa.path()));
+        QCOMPARE(QFileInfo(caminho).absolutePath(), TRelatorioErro::PastaCapturas());
+        QCOMPARE(QFile::permissions(caminho) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFile::permissions(TRelatorioErro::PastaCapturas()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFileDevice::Permissions());
+        pEnviaEmailErrosZYR(QStringLiteral("corpo"), caminho, QStringLiteral("mmKorvan"));
+        QCOMPARE(mails().size(), 1);
+        QVERIFY(anexo(mails().first(), "AV.jpg").startsWith("\xff\xd8\xff"));
+        QVERIFY(!QFile::exists(caminho));
+
+        QTemporaryDir dir;
+        const QString marcador = dir.filePath(QStringLiteral("rapida.zyr"));
+        QFile(marcador).open(QIODevice::WriteOnly);
+        config().setValue(QStringLiteral("Monitoramento/MarcadorRapida"), marcador);
+        const QString outra = TRelatorioErro::CapturaTela();
+        pEnviaEmailErrosZYR(QStringLiteral("corpo"), outra, QStringLiteral("mmKorvan"));
+        QCOMPARE(mails().size(), 1);
+        QVERIFY(!QFile::exists(outra));
+    }
+
+    // The mail worker carries the action log as it was at the report, while the user goes on
+    // clicking on a screen (each click lands in the log).
+    void logDeAcoesDoMomentoDoRelatorio()
+    {
+        QVERIFY(WP_EXTRAINFOMONITOR);
+        m_janela->FJaEntrouFormShow = true; // the window's first-show checks are not under test here
+        m_janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_janela.get()));
+        auto *botao = new QPushButton(QStringLiteral("Gravar"));
+        botao->setObjectName(QStringLiteral("btGravarTeste"));
+        QMdiSubWindow *tela = m_janela->mdiArea()->addSubWindow(botao);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(botao));
+        const int antes = WP_EXTRAINFOMONITOR->Acoes().size();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QVERIFY(WP_EXTRAINFOMONITOR->Acoes().size() > antes || antes == TExtraInfoMonitor::MaxAcoes);
+        constexpr int kRelatorios = 12;
+        int cliquesDurante = 0;
+        for (int i = 0; i < kRelatorios; ++i) {
+            // The clicks made while report i is mailed carry the button's name of that moment.
+            botao->setObjectName(QStringLiteral("btDepois%1").arg(i));
+            EventsKelmoException(nullptr, lancada<EConvertError>(QStringLiteral("valor %1").arg(i)));
+            while (ThreadsEnviaEmailErrosAtivas() > 0) {
+                QTest::mouseClick(botao, Qt::LeftButton);
+                ++cliquesDurante;
+            }
+        }
+        esperaMails(kRelatorios);
+        QVERIFY(cliquesDurante > 0);
+        QVERIFY(WP_EXTRAINFOMONITOR->GetJSONStream(false).contains("btDepois"));
+        const QRegularExpression numero(QStringLiteral("Erro: valor (\\d+)"));
+        for (const QString &m : mails()) {
+            const QRegularExpressionMatch n = numero.match(QString::fromUtf8(corpoDoMail(m)));
+            QVERIFY(n.hasMatch());
+            const QByteArray log = anexo(m, "LogA%C3%A7%C3%B5es.json");
+            QVERIFY(log.startsWith('['));
+            QVERIFY2(!log.contains("\"btDepois" + n.captured(1).toLatin1() + '"'), log.constData());
+        }
+        delete tela;
+        m_janela->hide();
     }
 
     void mesmaMensagemSoUmaVezEmCincoMinutos()
@@ -400,11 +482,29 @@ private slots:
     {
         const QString t = TRelatorioErro::TextoRede(QStringLiteral("External exception C0000006"));
         QVERIFY(t.startsWith(QStringLiteral("Monitoramento ZYR!\r\rOcorreu um problema no sistema devido a SUA REDE.")));
-        QVERIFY(t.contains(QStringLiteral("(drive ") + QStorageInfo(QCoreApplication::applicationDirPath()).rootPath() +
+        QVERIFY(t.contains(QStringLiteral("(ponto de montagem ") +
+                           QStorageInfo(QCoreApplication::applicationDirPath()).rootPath() +
                            QStringLiteral("); ou\r- O servidor foi reiniciado")));
-        QVERIFY(t.contains(QStringLiteral("\r- O Windows está sinalizando \"Falha na gravação atrasada\" no canto")));
+        QVERIFY(t.contains(QStringLiteral("\r- O sistema está registrando \"I/O error\" na pasta de rede montada")));
         QVERIFY(t.endsWith(QStringLiteral("defeituosos;\r\rATENÇÃO! O sistema será encerrado!\r\rMensagem original: "
                                           "External exception C0000006")));
+    }
+
+    // What the user is told to do is done on this computer: the desktop's printers or CUPS, the
+    // mount point; never a step of another system.
+    void passosDoProprioSistema()
+    {
+        EventsKelmoException(nullptr, lancada<Exception>(QStringLiteral("Canvas does not allow drawing")));
+        const QStringList t = textos();
+        QCOMPARE(t.size(), 1);
+        const QString rede = TRelatorioErro::TextoRede(QStringLiteral("External exception C0000006"));
+        for (const QString &texto : {t.first(), rede}) {
+            for (const char *alheio : {"Windows", "Microsoft", "INICIAR", "DISPOSITIVOS", "drive "})
+                QVERIFY2(!texto.contains(QLatin1String(alheio), Qt::CaseInsensitive), alheio);
+        }
+        QVERIFY(t.first().contains(QStringLiteral("http://localhost:631/printers do CUPS")));
+        QVERIFY(t.first().contains(QStringLiteral("CONFIGURAÇÕES do computador => IMPRESSORAS")));
+        QVERIFY(rede.contains(QStringLiteral("(ponto de montagem ")));
     }
 
     void flags_data()

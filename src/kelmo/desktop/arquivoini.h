@@ -24,6 +24,13 @@ public:
     // False (and the file untouched) when it cannot be written.
     bool grava() const;
 
+    // Adds the key, when the section lacks it, to a file kept by hand: every other line
+    // (comments, blank lines, order), the line endings and the encoding stay as they are. A
+    // section that is missing goes at the end. False, and the file untouched, when it cannot be
+    // read or written.
+    static bool AcrescentaChave(const QString &caminho, const QString &secao, const QString &chave,
+                                const QString &valor);
+
 private:
     struct Secao
     {

@@ -2,6 +2,7 @@
 
 #include "controlenomesistema.h"
 #include "desktoplog.h"
+#include "fundokelmo.h"
 #include "packagesutil.h"
 #include "sessao.h"
 #include "sqlcatalog.h"
@@ -26,7 +27,7 @@
 
 namespace {
 const QColor kAzulEscuro(37, 60, 101);
-const QString kMenuAuditor = QStringLiteral("mmAuditor");
+const QString kMenuAuditor = QStringLiteral("mmAuditoria");
 
 TRegistroFAQ leRegistro(const TSQLMGR &mgr)
 {
@@ -79,19 +80,6 @@ TSlotsFAQ TUtil_FAQs::getFAQs(TTypeSistema prCodSis)
     return vagas;
 }
 
-namespace {
-// Over the desktop's pictures, yet under every open screen: the desktop lies behind them all.
-void sobreOFundo(QWidget *w)
-{
-    w->raise();
-    const QObjectList irmaos = w->parentWidget() ? w->parentWidget()->children() : QObjectList();
-    for (QObject *o : irmaos) // bottom to top
-        if (auto *tela = qobject_cast<QMdiSubWindow *>(o)) {
-            w->stackUnder(tela);
-            break;
-        }
-}
-} // namespace
 
 QString TUtil_FAQs::textoFAQ(int faqId, const QString &nome)
 {
@@ -128,7 +116,7 @@ void TUtil_FAQs::addFAQsLabel(const TLabelsFAQ &labels, const TSlotsFAQ &registr
         pal.setColor(QPalette::WindowText, kAzulEscuro);
         lb->setPalette(pal);
         lb->show();
-        sobreOFundo(lb);
+        TFundoKelmo::SobreOFundo(lb);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace {
 // Dark blue of the desktop's texts, red 37, green 60, blue 101.
@@ -175,8 +176,15 @@ void TFundoKelmo::popupDesktop(const QPoint &global)
         m_menu->popup(global);
         return;
     }
-    if (auto *favoritos = m_janela->findChild<QMenu *>(QStringLiteral("pmFavoritos")))
-        favoritos->popup(global - QPoint(0, 32));
+    // The favourites list opens from the background picture: a click on a label or on the
+    // banner is handed to it as if it had landed there.
+    // Unanswered there, the event climbs back to the area: it is handed over once.
+    static bool repassando = false;
+    if (!m_imFundo || repassando)
+        return;
+    const QScopedValueRollback<bool> volta(repassando, true);
+    QContextMenuEvent noFundo(QContextMenuEvent::Mouse, m_imFundo->mapFromGlobal(global), global);
+    QCoreApplication::sendEvent(m_imFundo, &noFundo);
 }
 
 void TFundoKelmo::miLimparWallpaperClick()
@@ -197,8 +205,10 @@ void TFundoKelmo::miLimparWallpaperClick()
 
 void TFundoKelmo::miSelecionarWallpaperClick(QAction *item)
 {
-    QFile::remove(arquivoWallpaperPersonalizado());
-    gravaArquivoPrograma(arquivoWallpaperPersonalizado(), item->objectName().remove(QStringLiteral("miWallpaper")).toUtf8());
+    // Replaced in one step: a file that cannot be written leaves the desktop as it was.
+    if (!gravaArquivoPrograma(arquivoWallpaperPersonalizado(),
+                              item->objectName().remove(QStringLiteral("miWallpaper")).toUtf8()))
+        return;
     wpWallpaperPersonalizado = getWallpaperPersonalizado();
     globalSetBackgroundImage(false);
     if (m_imFundo)
@@ -244,9 +254,10 @@ void TFundoKelmo::pintaFundo()
 
 void TFundoKelmo::posicionaBanner()
 {
-    if (!m_imFundo2 || !m_imFundo || m_banner.isNull())
+    if (!m_imFundo2 || m_banner.isNull())
         return;
-    const QSize area = m_imFundo->size();
+    // The area's own size: the background picture may not have followed a resize yet.
+    const QSize area = m_mdi->viewport()->size();
     QSize tamanho = m_banner.size();
     // Wider than the desktop: shrunk with its proportions, never stretched.
     if (tamanho.width() > area.width() && area.width() > 0)
@@ -295,6 +306,17 @@ void TFundoKelmo::posicionaRotulos()
     }
 }
 
+void TFundoKelmo::SobreOFundo(QWidget *w)
+{
+    w->raise();
+    const QObjectList irmaos = w->parentWidget() ? w->parentWidget()->children() : QObjectList();
+    for (QObject *o : irmaos) // bottom to top
+        if (auto *tela = qobject_cast<QMdiSubWindow *>(o)) {
+            w->stackUnder(tela);
+            break;
+        }
+}
+
 void TFundoKelmo::AtualizaImagemBranoBI()
 {
     const bool mostra = WP_SISTEMA == tsBI && !WP_USUARIO_ROBO;
@@ -308,7 +330,7 @@ void TFundoKelmo::AtualizaImagemBranoBI()
                                            << (padroes.isOpen() ? QStringLiteral("imagem ausente") : padroes.errorString());
             return;
         }
-        m_imagemBranoBI = new QLabel(m_janela);
+        m_imagemBranoBI = new QLabel(m_mdi->viewport());
         m_imagemBranoBI->setObjectName(QStringLiteral("FImagemBranoBI"));
         m_imagemBranoBI->hide();
         m_imagemBranoBI->setPixmap(QPixmap::fromImage(brano));
@@ -327,9 +349,9 @@ void TFundoKelmo::PosicionaImagemBranoBI()
 {
     if (!m_imagemBranoBI)
         return;
-    const QRect r = m_mdi->geometry();
+    const QRect r = m_mdi->viewport()->rect();
     m_imagemBranoBI->move(r.right() - m_imagemBranoBI->width() - 24, r.bottom() - m_imagemBranoBI->height() - 24);
-    m_imagemBranoBI->raise();
+    SobreOFundo(m_imagemBranoBI);
     m_mdi->viewport()->update();
 }
 
@@ -364,6 +386,7 @@ bool TFundoKelmo::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area) {
         if (event->type() == QEvent::Resize) {
             posicionaBanner();
+            PosicionaImagemBranoBI();
         } else if (event->type() == QEvent::ContextMenu && m_mostrado) {
             auto *ce = static_cast<QContextMenuEvent *>(event);
             if (dentroDeTela(m_mdi->viewport()->childAt(ce->pos())))

@@ -12,6 +12,7 @@ class QLabel;
 class QMainWindow;
 class QMdiArea;
 class QMenu;
+class QWidget;
 
 // Composes the desktop behind the screens: the built-in background (imFundo, filling the MDI
 // area, scaled to cover it with its proportions kept), the office's banner from the application
@@ -37,6 +38,9 @@ public:
     void miSelecionarWallpaperClick(QAction *item);
     void miPropagandaClick();
     void imFundo2Click();
+
+    // Over the desktop's pictures, yet under every open screen.
+    static void SobreOFundo(QWidget *w);
 
     void AtualizaImagemBranoBI();
     void PosicionaImagemBranoBI();

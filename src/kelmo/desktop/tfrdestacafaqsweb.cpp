@@ -308,9 +308,22 @@ void TfrDestacaFAQsWeb::tvFAQsDestacadosChange(QTreeWidgetItem *no)
 
 void TfrDestacaFAQsWeb::btIncluirClick()
 {
+    if (edDATAINI->date() > edDATAFIM->date()) {
+        DlgWarOk(QStringLiteral("A data inicial não pode ser maior que a data final."));
+        edDATAINI->setFocus();
+        return;
+    }
+    // A service that did not answer says nothing about the FAQ or the period.
+    const auto falhou = [](const TWebGetSql &r) {
+        DlgErroOk(QStringLiteral("Não foi possível destacar o FAQ \r\n") + r.Result);
+    };
     const qint64 faq = edFAQID->text().toLongLong();
     const TWebGetSql publicada = web(Sql::Web::FaqPublicada, {faq, QStringLiteral("Publicada"), QStringLiteral("Ambos")});
-    if (!publicada.Ok || WebGetRecordCount(publicada.Result) == 0) {
+    if (!publicada.Ok) {
+        falhou(publicada);
+        return;
+    }
+    if (WebGetRecordCount(publicada.Result) == 0) {
         DlgWarOk(QStringLiteral("FAQ ") + edFAQID->text() +
                  QStringLiteral(" não encontrado ou disponível apenas para funcionários ZYR!"));
         edFAQID->setFocus();
@@ -320,7 +333,11 @@ void TfrDestacaFAQsWeb::btIncluirClick()
     const int posicao = edORDEM->value();
     const QString inicio = iso(edDATAINI->date()), fim = iso(edDATAFIM->date());
     const TWebGetSql periodo = web(Sql::Web::DestaquesNoPeriodo, {inicio, fim, sistema, posicao});
-    if (!periodo.Ok || WebGetAsInteger(periodo.Result, 0, 0) >= 1) {
+    if (!periodo.Ok) {
+        falhou(periodo);
+        return;
+    }
+    if (WebGetAsInteger(periodo.Result, 0, 0) >= 1) {
         DlgWarOk(QStringLiteral("Já existe um FAQ cadastrado nesse periodo e nessa posição"));
         edFAQID->setFocus();
         return;
@@ -333,7 +350,7 @@ void TfrDestacaFAQsWeb::btIncluirClick()
         atualizaTreeView();
         DlgInfOk(QStringLiteral("FAQ destacado!"));
     } else {
-        DlgErroOk(QStringLiteral("Não foi possível destacar o FAQ \r\n") + inclusao.Result);
+        falhou(inclusao);
     }
 }
 

@@ -165,10 +165,8 @@ bool LoadWallpaper(int Width, int Height, bool Resize, int, QImage *Image, bool)
         if (config.temSecao(secao) && config.temChave(secao, chave)) {
             if (config.valorBool(secao, chave, false))
                 return false;
-        } else {
-            config.escreve(secao, chave, 0);
-            if (!config.grava())
-                qCWarning(lcDesktop) << "Não foi possível gravar" << ini;
+        } else if (!TArquivoIni::AcrescentaChave(ini, secao, chave, QStringLiteral("0"))) {
+            qCWarning(lcDesktop) << "Não foi possível gravar" << ini;
         }
     }
     bool depoisDaData = false;

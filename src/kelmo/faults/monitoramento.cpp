@@ -13,6 +13,12 @@ QString TMonitoramentoZYR::CaixaMonitoramento(int codigoCliente)
         .toString();
 }
 
+QString TMonitoramentoZYR::MarcadorModoRapido()
+{
+    const QSettings s(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+    return s.value(QStringLiteral("Monitoramento/MarcadorRapida"), QStringLiteral("/bdcli/rapida.zyr")).toString();
+}
+
 std::unique_ptr<TMensagemEmail> TMonitoramentoZYR::CriaMonitoramentoID(
     const QString &sistema, int personalizacao, const QString &personalizacaoNome, const QString &versao,
     const QString &erro, const QStringList &callStack, const QString &modulo,

@@ -33,6 +33,10 @@ struct TMonitoramentoZYR
                                                               const QString &modulo,
                                                               const TComplementaMonitoramentoProc &complemento,
                                                               bool comTela);
+    // Setting Monitoramento/MarcadorRapida: the marker file of the maker's staff workstations,
+    // where no monitoring mail is written.
+    static QString MarcadorModoRapido();
+
     // Builds a record from the values above and saves it in Pasta; false when it was not written.
     static bool CriaMonitoramentoESalva(const QString &erro, const QStringList &callStack, int tipo);
 };

@@ -5,6 +5,7 @@
 #include "dsconnection.h"
 #include "exceptiontrace.h"
 #include "kelmoclock.h"
+#include "mascara.h"
 #include "programfolder.h"
 #include "saida.h"
 #include "sessao.h"
@@ -262,9 +263,10 @@ void jogaExcecaoParaPastaExcecoes(const TExcecaoInfo &prExceptObj, const QString
     const QString nome = nomeExecutavel() + nomeDeArquivo(prExceptObj.classe) +
                          TKelmoClock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt");
     QFile f(pasta.filePath(nome));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner))
         return;
-    f.write(textoPastaExcecoes(prExceptObj, threadAtual(), prSL).toUtf8());
+    // What the messages carry (documents, passwords, tokens) stays out, as in the mails.
+    f.write(TMascaraDados::Mascara(textoPastaExcecoes(prExceptObj, threadAtual(), prSL)).toUtf8());
 }
 
 void DoExceptNotifyLoggerZYR(void *ExceptObj, const std::type_info *tipo)

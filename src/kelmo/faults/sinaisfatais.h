@@ -11,8 +11,9 @@ class TSinaisFatais
 public:
     // Installs the handler (again after a library put its own in) and prepares the texts.
     static void Instala();
-    // Prepares the mail's head again with the session's customer values.
-    static void AtualizaContexto();
+    // Prepares the mail's texts again with the session's customer values and, when given, the
+    // tag of the module in use ("KELMO_FOLHA.EXE"); without one the last tag given stays.
+    static void AtualizaContexto(const QString &tagModulo = QString());
 
     // The reason written after "ExitCode 13\r" for a signal and faulting address.
     static QString Razao(int sinal, quintptr endereco);

@@ -23,9 +23,10 @@ const QString kGerenciador =
     QStringLiteral("O GerenciadorZYR não está aberto no servidor de aplicação. Você deve mantê-lo aberto para poder entrar no ");
 const QString kImpressora = QStringLiteral(
     "Existe algum problema com sua impressora que está impedindo que o #SISTEMA# funcione corretamente.\rPara "
-    "resolver siga as orientações abaixo:\r\r 1) No Windows, clique em INICIAR => CONFIGURAÇÕES => DISPOSITIVOS => "
-    "IMPRESSORAS E SCANNERS;\r\r 2) Selecione OUTRA impressora (Exemplo: MICROSOFT PRINT TO PDF);\r\r 3) Clique em "
-    "GERENCIAR e por fim DEFINIR COMO PADRÃO;\r\r 4) Ao finalizar esses procedimentos feche e abra novamente o "
+    "resolver siga as orientações abaixo:\r\r 1) Abra as CONFIGURAÇÕES do computador => IMPRESSORAS (ou, no "
+    "navegador, o endereço http://localhost:631/printers do CUPS);\r\r 2) Selecione OUTRA impressora (Exemplo: a "
+    "impressora PDF do CUPS);\r\r 3) Defina-a como PADRÃO (no CUPS: ADMINISTRAÇÃO => DEFINIR COMO PADRÃO DO "
+    "SERVIDOR);\r\r 4) Ao finalizar esses procedimentos feche e abra novamente o "
     "#SISTEMA#;\r\rCaso não resolva o problema, então será necessário desinstalar e instalar a impressora.");
 
 QString nomeProduto()

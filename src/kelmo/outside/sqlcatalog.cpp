@@ -117,9 +117,10 @@ Bound Faq::Complementares(int quantidade, bool incluiGeral, int codSisWeb, int c
         interno +
         QStringLiteral(") f left join TFAQ_WEB_OCULTADOS O on (O.bdcodsis = ? and O.BDCODUSU = ? and "
                        "o.bdid = f.BDID)order by F.bdcodsis desc");
-    // The time-clock FAQs are kept under the payroll site code.
-    const int codSisOcultos = codSisWeb == 60 ? 52 : codSisWeb;
-    return {sql, {quantidade, codSisOcultos, codSisOcultos, codUsuario}};
+    // The time-clock FAQs are kept under the payroll site code; a user's hidden mark is under the
+    // code of the module he hid it in, as it is written.
+    const int codSisFaqs = codSisWeb == 60 ? 52 : codSisWeb;
+    return {sql, {quantidade, codSisFaqs, codSisWeb, codUsuario}};
 }
 
 std::vector<Statement> firebirdStatements()

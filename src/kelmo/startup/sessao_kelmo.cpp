@@ -2,6 +2,7 @@
 #include "notifications/vigiatarefas.h"
 
 #include "faults/monitoramento.h"
+#include "faults/relatorioerro.h"
 #include "faults/sinaisfatais.h"
 
 #include "accessors/externalutils.h"
@@ -337,7 +338,8 @@ void TSessaoKelmo::LoadSenhaUsuario(TfrKelmo &janela)
     const qsizetype traco = init->NomClienteMAP.indexOf(QStringLiteral("- "));
     NomClienteMAP = (traco < 0 ? init->NomClienteMAP : init->NomClienteMAP.mid(traco + 2)).trimmed();
     TMonitoramentoZYR::Usuario = UserNameMAP;
-    TSinaisFatais::AtualizaContexto();
+    TSinaisFatais::AtualizaContexto(
+        TRelatorioErro::TagDoMenu(janela.menuWidget() ? janela.menuWidget()->objectName() : QString()));
 
     TWindowMenu_ZYR::instancia()->setListaNumerada(
         RegrasKelmo::TrocaMenuJanela(WP_PERSONALIZACAO_CODIGO, TKelmoClock::today()));

@@ -1,5 +1,8 @@
 #include "tfrkelmo.h"
 
+#include "faults/relatorioerro.h"
+#include "faults/sinaisfatais.h"
+
 #include "desktop/faqs.h"
 #include "desktop/fundokelmo.h"
 #include "desktop/imagensdecodificadas.h"
@@ -147,8 +150,11 @@ void TfrKelmo::CriaDesenhoMenus()
     estiloMenu->setImagens(imMenu, FNewReleaseImagem);
     m_montador->setEstiloMenu(estiloMenu);
     connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this] {
-        if (auto *menu = qobject_cast<QMenuBar *>(layout() ? layout()->menuBar() : nullptr))
+        if (auto *menu = qobject_cast<QMenuBar *>(layout() ? layout()->menuBar() : nullptr)) {
             m_montador->AplicaEstilo(menu);
+            // A fatal fault's mail names the module in use.
+            TSinaisFatais::AtualizaContexto(TRelatorioErro::TagDoMenu(menu->objectName()));
+        }
     });
     // Opening a new entry tells the favourites, so its "Novo" goes from the menus.
     connect(m_montador, &TMontadorMenu::clicarMenuNovo, this,
