@@ -278,6 +278,28 @@ def popup_favoritos(m, antes):
     return nova_janela(m, antes, 10, "o botão de favoritos não abriu a lista")
 
 
+def marca_favorito(m, tela, acao):
+    """Adds or removes the screen as a person finds the choice: the screen's own button, or the
+    search row's context menu ("Adicionar aos favoritos" / "Remover dos favoritos")."""
+    no_botao = tela is not None and m.acha_todos(("push button", "toggle button"), acao, raiz=tela)
+    if no_botao:
+        m.clica(no_botao[0])
+        return
+    janela = primeira_janela_de_pesquisa(m, objetos_das_janelas(m))
+    campo_de_pesquisa(m, janela)
+    m.digita("plano")
+    linha = m.espera(lambda: (resultados(m, janela, "Plano de contas") or [None])[0], 10,
+                     "\"plano\" não trouxe \"Plano de contas\"")
+    m.clica(linha, botao=3)
+    item = m.acha("menu item", acao, 10)
+    m.foto(acao)
+    m.confere_nomes()
+    m.clica(item)
+    if m.mostrando(janela):
+        m.tecla("Escape")
+        m.espera(lambda: not m.mostrando(janela), 10, "Esc não fechou a pesquisa")
+
+
 @caminho
 def favoritos(m):
     m.garante_sessao()
@@ -285,8 +307,7 @@ def favoritos(m):
     m.etapa = "abre uma tela"
     tela = abre_pela_pesquisa(m, "plano", "Plano de contas")
     m.etapa = "adiciona aos favoritos"
-    m.clica(acha_botao(m, "Adicionar aos favoritos", 10, raiz=tela))
-    acha_botao(m, "Remover dos favoritos", 10, raiz=tela)
+    marca_favorito(m, tela, "Adicionar aos favoritos")
     m.foto("plano de contas favorito")
     m.confere_nomes()
     m.fecha_telas()
@@ -298,8 +319,7 @@ def favoritos(m):
     m.espera(lambda: not m.mostrando(janela) and menus_da_barra(m) != menus_contabil, 20,
              "o seletor não trocou de módulo")
     m.etapa = "favorito na lista"
-    antes = objetos_das_janelas(m)
-    lista = popup_favoritos(m, antes)
+    lista = popup_favoritos(m, objetos_das_janelas(m))
     item = m.acha("list item", re.compile(r"^Plano de contas"), 10, raiz=lista)
     m.foto("lista de favoritos")
     m.confere_nomes()
@@ -308,9 +328,10 @@ def favoritos(m):
     tela = tela_aberta(m, "Plano de contas", 30)
     m.espera(lambda: menus_da_barra(m) == menus_contabil, 20, "abrir o favorito não voltou ao módulo contábil")
     m.foto("plano de contas pelo favorito")
+    if m.mostrando(lista):
+        m.tecla("Escape")
     m.etapa = "remove dos favoritos"
-    m.clica(acha_botao(m, "Remover dos favoritos", 10, raiz=tela))
-    acha_botao(m, "Adicionar aos favoritos", 10, raiz=tela)
+    marca_favorito(m, tela, "Remover dos favoritos")
     m.fecha_telas()
     lista = popup_favoritos(m, objetos_das_janelas(m))
     m.espera(lambda: m.mostrando(lista) and not m.acha_todos("list item", re.compile(r"^Plano de contas"), raiz=lista),
@@ -326,7 +347,7 @@ def toasts_visiveis(m):
     for p, n, a in m.janelas(visiveis=True):
         if a == m._principal() or n == "Offscreen":
             continue
-        if n == "Notificação" or m.acha_todos(("push button",), re.compile(r"^(\.\.\.|X)$"), raiz=a):
+        if n == "Notificação" or m.acha_todos(("push button",), re.compile(r"^(\.\.\.|X|Fechar notificação)$"), raiz=a):
             out.append(a)
     return out
 
