@@ -105,6 +105,7 @@ void TUtil_FAQs::addFAQsLabel(const TLabelsFAQ &labels, const TSlotsFAQ &registr
             continue;
         lb->clear();
         lb->setToolTip(QString());
+        lb->setAccessibleName(QString());
         lb->setProperty("tag", 0);
         lb->hide();
     }
@@ -121,6 +122,7 @@ void TUtil_FAQs::addFAQsLabel(const TLabelsFAQ &labels, const TSlotsFAQ &registr
         const QFontMetrics fm(lb->font());
         lb->setText(fm.elidedText(textoFAQ(r.FaqId, r.NomeFAQ), Qt::ElideRight, lb->width() * 2 - fm.averageCharWidth() * 8));
         lb->setToolTip(r.Link);
+        lb->setAccessibleName(textoFAQ(r.FaqId, r.NomeFAQ)); // the whole title, never the cut one
         lb->setProperty("tag", int(i));
         QPalette pal = lb->palette();
         pal.setColor(QPalette::WindowText, kAzulEscuro);

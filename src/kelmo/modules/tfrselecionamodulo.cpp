@@ -10,9 +10,12 @@
 #include "sessao.h"
 #include "tpublicas.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -21,10 +24,177 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+// ---- what screen readers see of the grid -------------------------------------------------------
+
+namespace {
+
+// One filled tile: a list item named after its module; pressing it picks the module.
+class TAcessivelTile : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    TAcessivelTile(TGradeModulos *grade, TfrSelecionaModulo *form, QPoint celula)
+        : m_grade(grade), m_form(form), m_celula(celula)
+    {
+    }
+
+    bool isValid() const override { return m_grade && m_form; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grade ? m_grade->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grade.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_form->Icone(m_celula.x(), m_celula.y()).Descricao.trimmed();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_grade->RetanguloDaCelula(m_celula.x(), m_celula.y());
+        return {m_grade->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid() || !m_grade->isVisible()) {
+            s.invisible = true;
+            return s;
+        }
+        s.focusable = true;
+        s.selectable = true;
+        const bool atual = m_form->Col() == m_celula.x() && m_form->Row() == m_celula.y();
+        s.selected = atual;
+        s.focused = atual && m_grade->hasFocus();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType tipo) override
+    {
+        return tipo == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    void doAction(const QString &acao) override
+    {
+        if (!isValid())
+            return;
+        m_form->setCelulaAtual(m_celula.x(), m_celula.y());
+        if (acao == pressAction())
+            m_form->ExecuteAction();
+        else if (acao == setFocusAction())
+            m_grade->setFocus(Qt::OtherFocusReason);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<TGradeModulos> m_grade;
+    QPointer<TfrSelecionaModulo> m_form;
+    QPoint m_celula;
+};
+
+// The grid as a list of its filled tiles, in reading order.
+class TAcessivelGrade : public QAccessibleWidget
+{
+public:
+    TAcessivelGrade(TGradeModulos *grade, TfrSelecionaModulo *form)
+        : QAccessibleWidget(grade, QAccessible::List), m_form(form)
+    {
+    }
+    ~TAcessivelGrade() override
+    {
+        for (QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && m_form)
+            return m_form->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return int(celulas().size()); }
+    QAccessibleInterface *child(int indice) const override
+    {
+        const QList<QPoint> todas = celulas();
+        return indice >= 0 && indice < todas.size() ? tile(todas.at(indice)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *filho) const override
+    {
+        const QList<QPoint> todas = celulas();
+        for (int i = 0; i < todas.size(); ++i)
+            if (const auto id = m_ids.constFind(chave(todas.at(i)));
+                id != m_ids.cend() && QAccessible::accessibleInterface(*id) == filho)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        auto *grade = static_cast<TGradeModulos *>(widget());
+        const QPoint celula = grade->CelulaEm(grade->mapFromGlobal(QPoint(x, y)));
+        return celulas().contains(celula) ? tile(celula) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!m_form || !widget()->hasFocus())
+            return nullptr;
+        return tileAtual();
+    }
+    QAccessibleInterface *tileAtual() const
+    {
+        if (!m_form)
+            return nullptr;
+        const QPoint atual(m_form->Col(), m_form->Row());
+        return celulas().contains(atual) ? tile(atual) : nullptr;
+    }
+
+private:
+    static int chave(QPoint c) { return c.y() * TfrSelecionaModulo::Colunas + c.x(); }
+    QList<QPoint> celulas() const
+    {
+        QList<QPoint> todas;
+        if (!m_form)
+            return todas;
+        for (int r = 0; r < TfrSelecionaModulo::Linhas; ++r)
+            for (int c = 0; c < TfrSelecionaModulo::Colunas; ++c)
+                if (m_form->Icone(c, r).Preenchida)
+                    todas << QPoint(c, r);
+        return todas;
+    }
+    QAccessibleInterface *tile(QPoint c) const
+    {
+        auto id = m_ids.constFind(chave(c));
+        if (id == m_ids.cend())
+            id = m_ids.insert(chave(c), QAccessible::registerAccessibleInterface(new TAcessivelTile(
+                                            static_cast<TGradeModulos *>(widget()), m_form, c)));
+        return QAccessible::accessibleInterface(*id);
+    }
+
+    QPointer<TfrSelecionaModulo> m_form;
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
+
+QAccessibleInterface *fabricaGrade(const QString &classe, QObject *objeto)
+{
+    if (classe == QLatin1String("TGradeModulos"))
+        if (auto *grade = qobject_cast<TGradeModulos *>(objeto))
+            return new TAcessivelGrade(grade, qobject_cast<TfrSelecionaModulo *>(grade->parentWidget()));
+    return nullptr;
+}
+
+} // namespace
+
 // ---- the grid ------------------------------------------------------------------------------
 
 TGradeModulos::TGradeModulos(TfrSelecionaModulo *form) : QWidget(form), m_form(form)
 {
+    static const bool fabrica = (QAccessible::installFactory(&fabricaGrade), true);
+    Q_UNUSED(fabrica);
     setObjectName(QStringLiteral("sgModulos"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -181,6 +351,17 @@ void TfrSelecionaModulo::setCelulaAtual(int coluna, int linha)
     m_col = coluna;
     m_row = linha;
     m_grade->update();
+    // Screen readers follow the tile the keys or the pointer moved to.
+    if (QAccessible::isActive())
+        if (auto *grade = dynamic_cast<TAcessivelGrade *>(QAccessible::queryAccessibleInterface(m_grade)))
+            if (QAccessibleInterface *tile = grade->tileAtual()) {
+                QAccessibleEvent selecao(tile, QAccessible::Selection);
+                QAccessible::updateAccessibility(&selecao);
+                if (m_grade->hasFocus()) {
+                    QAccessibleEvent foco(tile, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&foco);
+                }
+            }
 }
 
 void TfrSelecionaModulo::showEvent(QShowEvent *event)

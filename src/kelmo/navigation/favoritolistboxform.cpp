@@ -238,6 +238,7 @@ TFavoritoListBoxForm::TFavoritoListBoxForm(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("FavoritoListBoxForm"));
+    setAccessibleName(QStringLiteral("Favoritos"));
     setGeometry(0, 0, 200, 600);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

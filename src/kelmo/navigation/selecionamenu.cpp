@@ -66,6 +66,7 @@ TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
       FPackages(new TPackages(this))
 {
     setObjectName(QStringLiteral("frSelecionaMenu"));
+    setAccessibleName(QStringLiteral("Pesquisar telas"));
     // The main window takes no input while the popup shows.
     setWindowModality(Qt::ApplicationModal);
     auto indice = std::make_unique<TIndiceMenus>();
@@ -116,6 +117,9 @@ void TfrSelecionaMenu::criaControles()
     m_llPesquisa->setObjectName(QStringLiteral("llPesquisa"));
     m_llPesquisa->setStyleSheet(QStringLiteral("color: silver"));
     m_llPesquisa->move(2, 2);
+    // The hint drawn over the field and the bare magnifier, as screen readers announce them.
+    m_edPesquisa->setAccessibleName(m_llPesquisa->text().trimmed());
+    m_spPesquisa->setAccessibleName(QStringLiteral("Pesquisar"));
     m_lbPesquisa = new QListWidget(m_pnPesquisa);
     m_lbPesquisa->setObjectName(QStringLiteral("lbPesquisa"));
     m_lbPesquisa->setFrameShape(QFrame::NoFrame);
@@ -138,6 +142,7 @@ void TfrSelecionaMenu::criaControles()
     linhaTitulo->addStretch();
     m_image1 = new QLabel(QStringLiteral("×"), tituloFiltro);
     m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setAccessibleName(QStringLiteral("Fechar pesquisa"));
     linhaTitulo->addWidget(m_image1);
     filtro->addWidget(tituloFiltro);
     QWidget *imagem = painel(m_pnFiltro, "pnImagemFiltro");

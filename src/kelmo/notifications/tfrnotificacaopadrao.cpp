@@ -90,6 +90,8 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     m_lbTituloBarra->installEventFilter(this);
     m_btMais = botaoDaBarra(panel2, "btMais", QStringLiteral("..."));
     m_btFechar = botaoDaBarra(panel2, "btFechar", QStringLiteral("X"));
+    m_btMais->setAccessibleName(QStringLiteral("Silenciar este tipo de notificação"));
+    m_btFechar->setAccessibleName(QStringLiteral("Fechar notificação"));
     barra->addWidget(image2);
     barra->addWidget(m_lbTituloBarra, 1);
     barra->addWidget(m_btMais);

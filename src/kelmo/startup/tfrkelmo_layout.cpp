@@ -1,6 +1,7 @@
 // The designed controls of the main window, found by objectName by everyone who works on them.
 #include "tfrkelmo.h"
 
+#include "acessibilidade.h"
 #include "modules/menusistemas.h"
 #include "navigation/favoritolistboxform.h"
 #include "navigation/selecionamenu.h"
@@ -72,6 +73,8 @@ QMenu *criaMenu(QWidget *pai, const char *nome)
 
 void TfrKelmo::CriaControles()
 {
+    // The tool bars are icons: screen readers announce them by their hints.
+    TAcessibilidade::NomeiaBotoesPelaDica();
     // The process's open library: opening one reads its whole index.
     const TResourceBundle &padroes = FKelmoResource();
     const auto icone = [&padroes](const QString &nome) {
@@ -95,6 +98,9 @@ void TfrKelmo::CriaControles()
         b->setMinimumSize(largura, 30);
         b->setMaximumHeight(30);
         if (menu) {
+            // A drop-down is announced as the button that opens it.
+            if (menu->windowTitle().isEmpty())
+                menu->setWindowTitle(TAcessibilidade::TextoFalado(dica));
             b->setMenu(menu);
             b->setPopupMode(QToolButton::MenuButtonPopup);
         }
@@ -215,6 +221,7 @@ void TfrKelmo::CriaControles()
         lb->setFixedSize(600, 33);
         lb->setFont(fonteFaq);
         lb->setCursor(Qt::PointingHandCursor);
+        TAcessibilidade::LabelClicavelPorTeclado(lb);
         lb->hide();
     }
     auto *pnPesquisa = new QFrame(area);
@@ -222,8 +229,10 @@ void TfrKelmo::CriaControles()
     auto *edPesquisa = new QLineEdit(pnPesquisa);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa->setPlaceholderText(QStringLiteral("Digite para pesquisar nos FAQs..."));
+    edPesquisa->setAccessibleName(edPesquisa->placeholderText());
     auto *spPesquisa = new QToolButton(pnPesquisa);
     spPesquisa->setObjectName(QStringLiteral("spPesquisa"));
+    spPesquisa->setAccessibleName(QStringLiteral("Pesquisar nos FAQs"));
     spPesquisa->setIcon(icone(QStringLiteral("iLupaSearchMenu")));
     auto *linha = new QHBoxLayout(pnPesquisa);
     linha->setContentsMargins(2, 2, 2, 2);

@@ -34,6 +34,7 @@ TfrTelaDemo::TfrTelaDemo(const QString &caption, const QString &nomeItem, QWidge
 
     m_dados = new QTableWidget(this);
     m_dados->setObjectName(QStringLiteral("grDados"));
+    m_dados->setAccessibleName(titulo);
     m_dados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dados->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_dados, 1);
