@@ -12,6 +12,7 @@
 #include "tfrkelmo.h"
 
 #include "dialogos.h"
+#include "temas.h"
 
 #include <QAction>
 #include <QDir>
@@ -81,6 +82,7 @@ private slots:
     void cliqueTrocaOModulo();
     void escolha_data();
     void escolha();
+    void desenho_data();
     void desenho();
     void abertoPelaJanelaPrincipal();
 
@@ -345,10 +347,28 @@ void TstSelecionaModulo::escolha()
         QVERIFY(!m_janela->isVisible());
 }
 
+void TstSelecionaModulo::desenho_data()
+{
+    // Each theme's edit (base) colour, where its window colour differs.
+    QTest::addColumn<QString>("tema");
+    QTest::addColumn<QColor>("fundo");
+    QTest::newRow("Windows") << QStringLiteral("Windows") << QColor(255, 255, 255);
+    QTest::newRow("Escuro") << QStringLiteral("Carbon") << QColor(30, 30, 30);
+    QTest::newRow("Azul claro") << QStringLiteral("Aqua Light") << QColor(255, 255, 255);
+}
+
 // What the user sees: the grid's size, the preselected tile drawn large, the others small on
-// the window colour, the empty cells bare; the whole centred over the main window.
+// the theme's edit colour, the empty cells bare; the whole centred over the main window.
 void TstSelecionaModulo::desenho()
 {
+    QFETCH(QString, tema);
+    QFETCH(QColor, fundo);
+    QVERIFY(TTemasZYR::SetTema(tema));
+    struct Volta
+    {
+        ~Volta() { TTemasZYR::SetTema(QStringLiteral("Windows")); }
+    } volta;
+    QVERIFY(QApplication::palette().color(QPalette::Window) != fundo);
     WP_SISTEMA = tsKorvan;
     QCOMPARE(m_form->size(), QSize(2 * 16 + 5 * 155, 2 * 16 + 4 * 155));
     QVERIFY(!m_form->Icone(2, 0).Hot.isNull());
@@ -356,7 +376,6 @@ void TstSelecionaModulo::desenho()
     QCOMPARE(m_form->Icone(3, 0).Enabled.size(), QSize(128, 128));
     mostra();
     const QImage img = m_form->sgModulos()->grab().toImage();
-    const QColor fundo = m_form->palette().color(QPalette::Window);
     TGradeModulos *g = m_form->sgModulos();
     // 8 pixels inside a cell: inside a 155 tile, outside a centred 128 one.
     const QPoint canto(8, 8);
@@ -365,8 +384,8 @@ void TstSelecionaModulo::desenho()
     const QRect vazia = g->RetanguloDaCelula(2, 3);
     const qreal dpr = img.devicePixelRatio();
     auto px = [&](const QPoint &p) { return img.pixelColor((p * dpr)); };
-    QVERIFY(px(fiscal.center()) != fundo);
-    QVERIFY(px(contabil.center()) != fundo);
+    // Just inside the card of the centred 128 tile (its glyph may be the background's colour).
+    QVERIFY(px(contabil.topLeft() + QPoint(24, 24)) != fundo);
     QCOMPARE(px(contabil.topLeft() + canto), fundo);
     QVERIFY(px(fiscal.topLeft() + QPoint(20, 20)) != fundo);
     QCOMPARE(px(vazia.center()), fundo);

@@ -19,7 +19,9 @@ inline const QStringList &palavras()
         "Ação",     "ação",     "D'Água",   "d'agua",  "100%",       "IR_Fonte",   "Apuração", "Índice",
         "Órgão",    "de",       "da",       "e",       "Relatório",  "relatorio",  "Folha",    "Férias",
         "13º",      "Conta",    "Contábil", "contabil", "Saída",     "ÉPOCA",      "época",    "Çedilha",
-        "x_y",      "a%b",      "O'Neil",   "Nota",    "Fiscal",     "ISS",        "ICMS",     "Pró-labore"};
+        "x_y",      "a%b",      "O'Neil",   "Nota",    "Fiscal",     "ISS",        "ICMS",     "Pró-labore",
+        "Três",     "Saúde",    "Lingüiça", "Ônus",    "Açúcar",     "Pêsames",    "Ânimo",    "Põe",
+        "Útil",     "Crédito",  "férias",   "FÉRIAS"};
     return l;
 }
 
@@ -119,7 +121,11 @@ inline QStringList textos(const Corpus &c, quint32 seed, int quantos)
 {
     QRandomGenerator r(seed);
     QStringList l{"", " ", "%", "_", "'", "x_y", "100%", "a%b", "d'água", "D'AGUA", "ação ", "Ação", "AÇÃO",
-                  "o'neil", "de ", " de", "ir_", "é", "É", "ÉPOCA", "lanç", "LANC", "ç", "contábil balancete"};
+                  "o'neil", "de ", " de", "ir_", "é", "É", "ÉPOCA", "lanç", "LANC", "ç", "contábil balancete",
+                  // Portuguese typed with and without its accents
+                  "ferias", "FERIAS", "férias", "Fèrias", "saude", "SAÚDE", "linguica", "lingüiça", "onus", "ÔNUS",
+                  "acucar", "açucar", "pesames", "animo", "orgao", "indice", "poe", "util", "credito", "tres",
+                  "c", "a", "e", "o", "u", "i"};
     while (l.size() < quantos) {
         const TLinhaMenu &m = c.menus.at(int(r.bounded(c.menus.size())));
         const QString fonte = (r.bounded(3) == 0 && !m.dirNulo) ? m.dir : m.item;

@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "kelmoclock.h"
+#include "navegadorregistro.h"
 #include "programfolder.h"
 #include "navigation/favoritolistboxform.h"
 #include "screenuserconfig.h"
@@ -13,7 +14,10 @@
 #include "tpublicas.h"
 #include "tsqlmgr.h"
 
+#include <QDesktopServices>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QMainWindow>
 #include <QStandardPaths>
@@ -150,13 +154,70 @@ private slots:
         QCOMPARE(captions(j.lb()).at(1), QStringLiteral("Trabalhadores..."));
     }
 
+    // Without favourites the row invites to the help page the installation ships (or the user's
+    // own); where none is configured it says how to add one instead of inviting a dead click.
+    void semFavoritos_data()
+    {
+        QTest::addColumn<bool>("instalada");    // the program folder ships its settings
+        QTest::addColumn<QString>("doUsuario"); // the user's own Links/AjudaFavoritos
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("aberto");    // relative to the program folder when not absolute
+        QTest::newRow("the installation's page")
+            << true << "" << "Você ainda não tem favoritos. Clique para saber mais..." << "ajuda_favoritos.html";
+        QTest::newRow("the user's own page") << true << "https://faq.zyr.example/favoritos"
+                                             << "Você ainda não tem favoritos. Clique para saber mais..."
+                                             << "https://faq.zyr.example/favoritos";
+        QTest::newRow("none configured")
+            << false << "" << "Você ainda não tem favoritos. Marque uma tela com a estrela para adicioná-la." << "";
+    }
     void semFavoritos()
     {
+        QFETCH(bool, instalada);
+        QFETCH(QString, doUsuario);
+        QFETCH(QString, texto);
+        QFETCH(QString, aberto);
+        QTemporaryDir vazia;
+        const QString programa = instalada ? qEnvironmentVariable("KELMO_DIST_DIR") + QLatin1Char('/') : vazia.path() + QLatin1Char('/');
+        if (!instalada)
+            QVERIFY(QFile::link(qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/dll"), vazia.filePath(QStringLiteral("dll"))));
+        TProgramFolder::setPath(programa);
+        QSettings configuracao(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+        configuracao.setValue(QStringLiteral("Links/AjudaFavoritos"), doUsuario);
+        configuracao.sync();
+        TNavegadorRegistro navegador;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &navegador, "abre");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abre");
+        struct Volta
+        {
+            ~Volta()
+            {
+                QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+                QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+                QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).remove(QStringLiteral("Links/AjudaFavoritos"));
+                TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+            }
+        } volta;
+
         TPublicas::SetCodigoUsuario(5); // Lucas has none and never chose the grouping
         Janela j;
-        QCOMPARE(captions(j.lb()), (QStringList{"Demonstrar favoritos por módulos",
-                                                "Você ainda não tem favoritos. Clique para saber mais..."}));
+        QCOMPARE(captions(j.lb()), (QStringList{"Demonstrar favoritos por módulos", texto}));
         QVERIFY(!j.popup()->FavoritosPorModulos);
+        j.barraFavorito->click();
+        QVERIFY(QTest::qWaitForWindowActive(j.popup()));
+        const QPoint p = j.lb()->viewport()->mapTo(j.popup(), j.lb()->visualItemRect(j.lb()->item(1)).center());
+        QTest::mouseClick(j.popup()->windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(j.popup()->windowHandle(), Qt::LeftButton, {}, p);
+        if (aberto.isEmpty()) {
+            QVERIFY(navegador.abertos.isEmpty());
+        } else {
+            QCOMPARE(navegador.abertos.size(), 1);
+            const QUrl esperado = aberto.startsWith(QLatin1String("https:")) ? QUrl(aberto)
+                                                                             : QUrl::fromLocalFile(TProgramFolder::file(aberto));
+            QCOMPARE(navegador.abertos.first(), esperado);
+            if (esperado.isLocalFile())
+                QVERIFY(QFileInfo::exists(esperado.toLocalFile())); // the page is shipped with it
+        }
+        QVERIFY(TelaFavorita::abertas.isEmpty());
     }
 
     // Dragging reorders; the stored indexes are the same numbers in the new order once the popup

@@ -3,6 +3,7 @@
 #include "corpusmenus.h"
 #include "testdatabase.h"
 
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -77,6 +78,68 @@ private slots:
             comLinhas += esperado.menus.isEmpty() ? 0 : 1;
         }
         QVERIFY(comLinhas > 10); // the texts do find rows
+    }
+
+    // Portuguese typed with or without its accents, in any case, finds the same rows on the engine
+    // and in the index.
+    void acentosDigitadosOuNao()
+    {
+        const QList<QStringList> grupos{{"ferias", "FERIAS", "férias", "FÉRIAS", "Férias"},
+                                        {"saude", "SAÚDE", "saúde"},
+                                        {"linguica", "LINGÜIÇA", "lingüiça", "linguiça"},
+                                        {"onus", "ônus", "ÔNUS"},
+                                        {"acucar", "açúcar", "AÇUCAR"},
+                                        {"pesames", "pêsames"},
+                                        {"animo", "ânimo"},
+                                        {"orgao", "órgão", "ORGÃO"},
+                                        {"poe", "põe", "PÕE"},
+                                        {"tres", "três"},
+                                        {"acao", "ação", "AÇÃO", "açao"}};
+        TBuscaBanco banco;
+        for (const QStringList &grupo : grupos) {
+            const Sql::Busca::Filtro primeiro{grupo.first(), -1, false, true, true};
+            const TResultadoBusca esperado = banco.Busca(primeiro);
+            QVERIFY2(!esperado.menus.isEmpty(), qPrintable(grupo.first()));
+            for (const QString &texto : grupo) {
+                const Sql::Busca::Filtro f{texto, -1, false, true, true};
+                const TResultadoBusca b = banco.Busca(f);
+                const TResultadoBusca i = m_indice.Busca(f);
+                QVERIFY2(b.menus == esperado.menus, qPrintable(texto));
+                QVERIFY2(i.menus == esperado.menus, qPrintable(texto));
+                QVERIFY2(i.filtros == b.filtros, qPrintable(texto));
+            }
+        }
+    }
+
+    // A refresh of the menus still in flight while an opening reads them, committed right after:
+    // the next opening reads them again.
+    void refrescoConfirmadoDuranteAAbertura()
+    {
+        QProcess outra; // another workstation's refresh, in a transaction of its own
+        outra.setProcessChannelMode(QProcess::MergedChannels);
+        outra.start(QStringLiteral("stdbuf"),
+                    {QStringLiteral("-o0"), QStringLiteral("isql-fb"), QStringLiteral("-q"), QStringLiteral("-ch"),
+                     QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_db.path()});
+        QVERIFY(outra.waitForStarted());
+        QString saida;
+        auto espera = [&](const char *marca) {
+            QTRY_VERIFY2_WITH_TIMEOUT((saida += QString::fromUtf8(outra.readAll())).contains(QLatin1String(marca)),
+                                      qPrintable(saida), 20000);
+        };
+        outra.write("update tmenu set bdmenuitem = 'Girafa refrescada', bdcodsis = 4, bdtag = 0 where bdcodmenu = "
+                    "(select max(bdcodmenu) from tmenu);\nselect 'em-curso' from rdb$database;\n");
+        espera("em-curso");
+        const Sql::Busca::Filtro f{QStringLiteral("girafa"), -1, false, true, true};
+        m_indice.CarregaSeMudou(); // the opening, while the refresh is not committed
+        QVERIFY(m_indice.Busca(f).menus.isEmpty());
+        outra.write("commit;\nselect 'confirmado' from rdb$database;\n");
+        espera("confirmado");
+        QVERIFY(m_indice.CarregaSeMudou()); // the next opening
+        QCOMPARE(m_indice.Busca(f).menus.size(), 1);
+        QVERIFY(!m_indice.CarregaSeMudou()); // and nothing more until the next change
+        outra.write("quit;\n");
+        outra.closeWriteChannel();
+        QVERIFY(outra.waitForFinished(20000));
     }
 
     // A change to the tables reaches the index at the next opening.

@@ -1,6 +1,7 @@
 // The screen search: its two statements and the in-memory index over one small office menu, the
 // popup's filter states, keys, pages and the opening of a screen.
 #include "classregistry.h"
+#include "controlafavoritos.h"
 #include "dialogos.h"
 #include "initpacotes.h"
 #include "modules/classeskelmo.h"
@@ -9,7 +10,10 @@
 #include "testdatabase.h"
 #include "tsqlmgr.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStandardPaths>
@@ -203,10 +207,13 @@ private slots:
                                                 << QStringList{};
         QTest::newRow("path matches anywhere") << "ábeis" << -1 << false << false << false
                                                << QStringList{"SRBALANCETE_VMLV__REL"} << QStringList{"Contábil:1"};
-        QTest::newRow("accents count") << "lanc" << -1 << false << false << false << QStringList{}
-                                       << QStringList{};
-        QTest::newRow("case does not") << "LANÇ" << -1 << false << false << false
-                                       << QStringList{"SRLANCAMENTOS_X"} << QStringList{"Contábil:1"};
+        for (const char *texto : {"lanc", "LANC", "LANÇ", "lançã", "LANCA"})
+            QTest::newRow(qPrintable(QStringLiteral("accents and case do not count: %1").arg(QString::fromUtf8(texto))))
+                << QString::fromUtf8(texto) << -1 << false << false << false << QStringList{"SRLANCAMENTOS_X"}
+                << QStringList{"Contábil:1"};
+        QTest::newRow("accents typed where the caption has none") << "LÍVRÓ d'agua" << -1 << false << false << false
+                                                                  << QStringList{"EFLIVRODAGUA_X"}
+                                                                  << QStringList{"Fiscal:1"};
         QTest::newRow("two words together, in order") << "de contas" << -1 << false << false << false
                                                       << QStringList{"SRPLANOCONTAS_X"} << QStringList{"Contábil:1"};
         QTest::newRow("two words in the other order") << "contas de" << -1 << false << false << false
@@ -481,6 +488,13 @@ private slots:
             << "conta" << "Conta de contador, desconta" << "" << QList<int>{0, 5, 9, 5} << QList<int>{};
         QTest::newRow("accents and case as the engine compares")
             << "LANÇ" << "Lançamentos" << "Movimentos\\Lançamentos" << QList<int>{0, 4} << QList<int>{11, 4};
+        QTest::newRow("letters typed without their accents")
+            << "ferias" << "Cálculo de Férias" << "Movimentos\\Férias coletivas" << QList<int>{11, 6}
+            << QList<int>{11, 6};
+        QTest::newRow("accents typed where the text has none")
+            << "cálc" << "Calculo" << "" << QList<int>{0, 4} << QList<int>{};
+        QTest::newRow("a letter written with its combining mark")
+            << "FE" << QStringLiteral("Fe\u0301rias") << "" << QList<int>{0, 3} << QList<int>{};
         QTest::newRow("path anywhere") << "ábeis" << "Balancete" << "Relatórios\\Contábeis" << QList<int>{}
                                        << QList<int>{15, 5};
         QTest::newRow("blank text: nothing") << "  " << "Balancete" << "Relatórios" << QList<int>{} << QList<int>{};
@@ -539,6 +553,154 @@ private slots:
 
         WP_CODIGOUSUARIO = 0; // another session: nothing recorded for it
         QVERIFY(TfrSelecionaMenu::Recentes().isEmpty());
+    }
+
+    // Portuguese typed without its accents, or in capitals, lists the same screen with the typed
+    // letters marked; a text nothing matches says so instead of a blank list.
+    void semAcentosENadaEncontrado()
+    {
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QTest::mouseClick(popup.edPesquisa(), Qt::LeftButton);
+        QListWidget *lb = popup.lbPesquisa();
+        auto *nada = popup.findChild<QLabel *>(QStringLiteral("lbNadaEncontrado"));
+        QVERIFY(nada);
+        auto apaga = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        };
+        for (const QString &texto : {QStringLiteral("lancamentos"), QStringLiteral("LANCAMENTOS"),
+                                     QStringLiteral("lançamentos"), QStringLiteral("lancámentos")}) {
+            apaga();
+            digita(QApplication::focusWidget(), texto);
+            QCOMPARE(linhas(lb), QStringList{QStringLiteral("Lançamentos")});
+            QCOMPARE(lb->item(0)->data(TfrSelecionaMenu::PapelDestaques).value<QList<int>>(), (QList<int>{0, 11}));
+            QVERIFY(nada->isHidden());
+        }
+        apaga();
+        digita(QApplication::focusWidget(), QStringLiteral("xyz"));
+        QCOMPARE(lb->count(), 0);
+        QVERIFY(nada->isVisible());
+        QCOMPARE(nada->text(), QStringLiteral("Nenhuma tela encontrada para \"xyz\"."));
+        apaga();
+        QVERIFY(lb->count() > 0);
+        QVERIFY(nada->isHidden());
+    }
+
+    // Tab reaches the search button; from there the keys still lead somewhere.
+    void tabNoBotaoDePesquisa_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<QStringList>("filtros");
+        const QStringList abertura{"voltar", "Padrão", "Contábil"};
+        QTest::newRow("Esc: back to the edit") << int(Qt::Key_Escape) << 0 << "edPesquisa" << abertura;
+        QTest::newRow("Enter: the results") << int(Qt::Key_Return) << 0 << "lbPesquisa" << abertura;
+        QTest::newRow("Down: the results") << int(Qt::Key_Down) << 0 << "lbPesquisa" << abertura;
+        QTest::newRow("Up: the edit") << int(Qt::Key_Up) << 0 << "edPesquisa" << abertura;
+        QTest::newRow("Right: the filter list") << int(Qt::Key_Right) << 0 << "lbFiltro" << abertura;
+        // The popup was activated and nothing typed since: a new search moves to the results.
+        QTest::newRow("Ctrl+Z: all modules") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "lbPesquisa"
+                                             << QStringList{"Padrão", "Folha", "Fiscal", "Contábil", "SST"};
+        QTest::newRow("Ctrl+0: the shell's entries") << int(Qt::Key_0) << int(Qt::ControlModifier) << "lbPesquisa"
+                                                     << QStringList{"voltar", "Padrão"};
+    }
+    void tabNoBotaoDePesquisa()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, foco);
+        QFETCH(QStringList, filtros);
+        m_privilegios = {QStringLiteral("SRLANCAMENTOS_X")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QTest::mouseClick(popup.edPesquisa(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("spPesquisa"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        QVERIFY(popup.isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+        QCOMPARE(linhas(popup.lbFiltro()), filtros);
+        if (foco == QLatin1String("lbPesquisa"))
+            QCOMPARE(popup.lbPesquisa()->currentRow(), 0);
+    }
+
+    // While the popup shows only the main window is disabled: a toast or any other window of the
+    // shell still takes clicks; closing gives the main window back.
+    void naoBloqueiaAsOutrasJanelas()
+    {
+        m_janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_janela));
+        QWidget aviso(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto *fechar = new QPushButton(QStringLiteral("Fechar"), &aviso);
+        aviso.resize(200, 80);
+        fechar->setGeometry(10, 10, 120, 40);
+        int cliques = 0;
+        connect(fechar, &QPushButton::clicked, this, [&cliques] { ++cliques; });
+        aviso.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&aviso));
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QVERIFY(!m_janela.isEnabled());
+        QVERIFY(popup.isEnabled());
+        QTest::mouseClick(aviso.windowHandle(), Qt::LeftButton, {}, fechar->geometry().center());
+        QCOMPARE(cliques, 1);
+        QTest::mouseClick(popup.edPesquisa(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!popup.isVisible());
+        QVERIFY(m_janela.isEnabled());
+        m_janela.hide();
+    }
+
+    // A result row's own menu makes its screen a favourite, and takes it out again.
+    void favoritoPelaLinha()
+    {
+        {
+            TSQLMGR q;
+            q.ComandoSQL(QStringLiteral("update or insert into tusuario (bdcodusu, bdnomusu) values (7, 'TESTE') "
+                                        "matching (bdcodusu)"),
+                         true);
+        }
+        WP_CODIGOUSUARIO = 7;
+        TControlaFavoritos *controle = TControlaFavoritos::Instancia();
+        controle->ReloadOrdenacao();
+        QSignalSpy avisos(controle, &TControlaFavoritos::favoritosAlterados);
+        m_privilegios = {QStringLiteral("SRPLANOCONTAS_X")};
+        TfrSelecionaMenu popup(&m_janela);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QTest::mouseClick(popup.edPesquisa(), Qt::LeftButton);
+        digita(QApplication::focusWidget(), QStringLiteral("plano"));
+        QListWidget *lb = popup.lbPesquisa();
+        QCOMPARE(linhas(lb), QStringList{QStringLiteral("Plano de Contas")});
+        auto escolhe = [&](const QString &texto) {
+            const QPoint p = lb->viewport()->mapTo(&popup, lb->visualItemRect(lb->item(0)).center());
+            QTest::mouseClick(popup.windowHandle(), Qt::RightButton, {}, p);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+            QAction *acao = menu->findChild<QAction *>(QStringLiteral("acFavorito"));
+            QVERIFY(acao);
+            QCOMPARE(acao->text(), texto);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        escolhe(QStringLiteral("Adicionar aos favoritos"));
+        QVERIFY(controle->EhFavorito(QStringLiteral("TfrPLANOCONTAS")));
+        const QList<TTelaFavorita> telas = controle->getTelasFavoritas();
+        QCOMPARE(telas.size(), 1);
+        QCOMPARE(telas.first().Caption, QStringLiteral("Plano de Contas"));
+        QCOMPARE(telas.first().Caminho, QStringLiteral("Cadastros\\Plano de Contas"));
+        QCOMPARE(telas.first().Sistema, 4);
+        QCOMPARE(avisos.size(), 1); // the favourites popup, the desktop's and the tool bar's, follow
+        escolhe(QStringLiteral("Remover dos favoritos"));
+        QVERIFY(!controle->EhFavorito(QStringLiteral("TfrPLANOCONTAS")));
+        QCOMPARE(avisos.size(), 2);
+        WP_CODIGOUSUARIO = 0;
+        controle->ReloadOrdenacao();
     }
 
 private:

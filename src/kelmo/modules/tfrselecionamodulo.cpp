@@ -376,8 +376,9 @@ void TfrSelecionaModulo::FormShow()
     FMousePos = QCursor::pos();
     if (m_janela)
         m_janela->setEnabled(false);
+    // The tiles sit on the edit (base) colour of the style, as the search popup's lists do.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
     setPalette(pal);
     setAutoFillBackground(true);
 

@@ -122,11 +122,72 @@ QString TIndiceMenus::Maiusculas(const QString &texto)
 }
 
 namespace {
-// Moves on with every change to the three tables (a sequence their triggers advance).
+// Appends the canonical decomposition of c without its combining marks.
+void semAcentos(char32_t c, QString &r)
+{
+    // Hangul syllables decompose into letters, not marks: the engine composes them back.
+    if (c >= 0xAC00 && c <= 0xD7A3) {
+        r.append(QString::fromUcs4(&c, 1));
+        return;
+    }
+    if (QChar::decompositionTag(c) == QChar::Canonical) {
+        const QString partes = QChar::decomposition(c);
+        for (const char32_t p : partes.toUcs4())
+            semAcentos(p, r);
+        return;
+    }
+    if (QChar::category(c) == QChar::Mark_NonSpacing)
+        return;
+    if (QChar::requiresSurrogates(c)) {
+        r.append(QChar(QChar::highSurrogate(c)));
+        r.append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        r.append(QChar(char16_t(c)));
+    }
+}
+} // namespace
+
+QString TIndiceMenus::Dobra(const QString &texto, QList<qsizetype> *origem)
+{
+    QString r;
+    r.reserve(texto.size());
+    if (origem) {
+        origem->clear();
+        origem->reserve(texto.size());
+    }
+    for (qsizetype i = 0; i < texto.size();) {
+        char32_t c = texto.at(i).unicode();
+        qsizetype unidades = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texto.at(i), texto.at(i + 1));
+            unidades = 2;
+        }
+        const qsizetype antes = r.size();
+        if (c < 0x80) {
+            r.append(QChar(char16_t(c >= 'a' && c <= 'z' ? c - 32 : c)));
+        } else {
+            semAcentos(QChar::toUpper(c), r);
+        }
+        if (origem)
+            for (qsizetype k = antes; k < r.size(); ++k)
+                origem->append(i);
+        i += unidades;
+    }
+    return r;
+}
+
+namespace {
+// What the three tables hold, as committed and visible now: per table the number of rows and the
+// sum of the transactions that wrote them. Any committed insert, update or delete moves it; a
+// refresh still in flight does not, so its commit is seen at the next reading.
 QString assinaturaTabelas()
 {
     TSQLMGR q;
-    q.ComandoSQL(QStringLiteral("select gen_id(GEN_MENUS_VERSAO, 0) as VERSAO from rdb$database"));
+    q.ComandoSQL(QStringLiteral(
+        "select (select count(*) || '.' || coalesce(sum(rdb$record_version), 0) from tmenu) || '/' || "
+        "(select count(*) || '.' || coalesce(sum(rdb$record_version), 0) from tsistema) || '/' || "
+        "(select count(*) || '.' || coalesce(sum(rdb$record_version), 0) from trepositorio) as VERSAO "
+        "from rdb$database"));
     return q.FN(QStringLiteral("VERSAO")).AsString();
 }
 } // namespace
@@ -192,8 +253,8 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
     for (qsizetype i : ordem) {
         Linha l;
         l.menu = menus[i];
-        l.itemMaiusculo = Maiusculas(QLatin1Char(' ') + l.menu.item);
-        l.dirMaiusculo = l.menu.dirNulo ? QString() : Maiusculas(l.menu.dir);
+        l.itemDobrado = Dobra(QLatin1Char(' ') + l.menu.item);
+        l.dirDobrado = l.menu.dirNulo ? QString() : Dobra(l.menu.dir);
         l.ns = Maiusculas(l.menu.name.left(2)) == QLatin1String("NS");
         m_linhas.push_back(std::move(l));
     }
@@ -202,12 +263,12 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
     for (size_t i = 0; i < m_linhas.size(); ++i) {
         const Linha &l = m_linhas[i];
         unidades.clear();
-        const QString &item = l.itemMaiusculo;
+        const QString &item = l.itemDobrado;
         for (qsizetype j = 0; j + 1 < item.size(); ++j)
             if (item[j] == QLatin1Char(' '))
                 unidades.push_back(item[j + 1].unicode());
         if (!l.menu.dirNulo)
-            for (QChar c : l.dirMaiusculo)
+            for (QChar c : l.dirDobrado)
                 unidades.push_back(c.unicode());
         std::sort(unidades.begin(), unidades.end());
         unidades.erase(std::unique(unidades.begin(), unidades.end()), unidades.end());
@@ -226,8 +287,8 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
     // The same decisions the statement builder takes, as predicates: the text clause reaches both
     // statements, the module clause only the result.
     const bool comTexto = !f.texto.trimmed().isEmpty();
-    const QString item = Maiusculas(QLatin1Char(' ') + f.texto);
-    const QString dir = Maiusculas(f.texto);
+    const QString item = Dobra(QLatin1Char(' ') + f.texto);
+    const QString dir = Dobra(f.texto);
     const bool semNs = f.codSis < 1 || f.codSis == 2;
     const bool nsNoModulo = f.codSis < 0; // the all-modules clause carries it
 
@@ -262,7 +323,7 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         const Linha &l = m_linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
         if (comTexto) {
-            if (!casaTodas && !contem(l.itemMaiusculo, item) && (m.dirNulo || !contem(l.dirMaiusculo, dir)))
+            if (!casaTodas && !contem(l.itemDobrado, item) && (m.dirNulo || !contem(l.dirDobrado, dir)))
                 continue;
             candidatos.push_back(indice);
         }
@@ -348,18 +409,27 @@ QString Busca::CodigoRelatorio(const QString &menuName)
 }
 
 namespace {
-// Every (start, length) of procurado in texto, compared as the engine compares (upper case); the
-// first pular units of each occurrence are not highlighted. Where upper case would change a text's
-// length nothing is highlighted rather than the wrong letters.
+// Every (start, length) of procurado in texto, compared as the search compares (accents and case
+// ignored); the first pular units of each occurrence are not highlighted. A highlight ends after
+// the combining marks of its last letter.
 QList<int> ocorrencias(const QString &texto, const QString &procurado, int pular)
 {
     QList<int> r;
-    const QString t = TIndiceMenus::Maiusculas(texto);
-    const QString p = TIndiceMenus::Maiusculas(procurado);
-    if (p.size() <= pular || t.size() != texto.size() || p.size() != procurado.size())
+    QList<qsizetype> deTexto, deProcurado;
+    const QString t = TIndiceMenus::Dobra(texto, &deTexto);
+    const QString p = TIndiceMenus::Dobra(procurado, &deProcurado);
+    // The folded units the skipped units of procurado became.
+    const qsizetype pularDobrado = std::count_if(deProcurado.cbegin(), deProcurado.cend(),
+                                                 [pular](qsizetype o) { return o < pular; });
+    if (p.size() <= pularDobrado)
         return r;
-    for (qsizetype i = t.indexOf(p); i >= 0; i = t.indexOf(p, i + p.size()))
-        r << int(i) + pular << int(p.size()) - pular;
+    for (qsizetype i = t.indexOf(p); i >= 0; i = t.indexOf(p, i + p.size())) {
+        const qsizetype inicio = deTexto[i + pularDobrado];
+        const qsizetype fimDobrado = i + p.size();
+        // Up to the unit that gave the next folded unit, or the text's end.
+        const qsizetype fim = fimDobrado < t.size() ? deTexto[fimDobrado] : texto.size();
+        r << int(inicio) << int(fim - inicio);
+    }
     return r;
 }
 } // namespace

@@ -92,13 +92,18 @@ public:
 
     // The engine's simple upper-case mapping, one code point at a time.
     static QString Maiusculas(const QString &texto);
+    // The text as the search compares it (accents and case ignored, as the engine's UNICODE_CI_AI
+    // collation does): upper case, then the canonical decomposition without its combining marks,
+    // one code point at a time. origem, when given, gets for each unit of the result the index of
+    // the text's unit it comes from.
+    static QString Dobra(const QString &texto, QList<qsizetype> *origem = nullptr);
 
 private:
     struct Linha
     {
         TLinhaMenu menu;
-        QString itemMaiusculo; // upper(' ' || bdmenuitem)
-        QString dirMaiusculo;  // upper(bdmenudir)
+        QString itemDobrado; // ' ' || bdmenuitem, folded
+        QString dirDobrado;  // bdmenudir, folded
         bool ns = false;       // upper(substring(bdmenuname from 1 for 2)) = 'NS'
     };
     std::vector<Linha> m_linhas;
@@ -107,7 +112,7 @@ private:
     bool m_carregado = false;
     QString m_assinatura;
     // Per code unit: rows where it starts a word of the caption or shows anywhere in the path, in row
-    // order. Any text whose upper case starts with it matches only among these.
+    // order. Any text whose folded form starts with it matches only among these.
     QHash<char16_t, std::vector<int>> m_iniciais;
     // The blank-text answer of each filter state asked since the last reading: it cannot change
     // until the tables do.
@@ -132,7 +137,8 @@ QString PrefixoNome(const QString &menuName);
 QString ClasseTela(const QString &menuName);
 
 // Where the typed text shows in a row that it matched, as (start, length) pairs: in the caption
-// where a word starts with it, in the path wherever it occurs. Empty for blank text.
+// where a word starts with it, in the path wherever it occurs, accents and case ignored. Empty for
+// blank text.
 QList<int> DestaquesCaption(const QString &caption, const QString &texto);
 QList<int> DestaquesCaminho(const QString &caminho, const QString &texto);
 

@@ -5,6 +5,7 @@
 #include "initpacotes.h"
 #include "itemdemenu.h"
 #include "modules/trocamodulo.h"
+#include "programfolder.h"
 #include "resourcebundle.h"
 #include "modules/tresourceszyr.h"
 #include "screenuserconfig.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMainWindow>
 #include <QPainter>
@@ -417,6 +419,20 @@ bool TFavoritoListBoxForm::event(QEvent *e)
     return QWidget::event(e);
 }
 
+QString TFavoritoListBoxForm::EnderecoAjuda()
+{
+    const QString chave = QStringLiteral("Links/AjudaFavoritos");
+    QString endereco = QSettings(QStringLiteral("Tavrion"), QStringLiteral("kelmo")).value(chave).toString().trimmed();
+    if (endereco.isEmpty())
+        endereco = QSettings(TProgramFolder::file(QStringLiteral("kelmo.conf")), QSettings::IniFormat)
+                       .value(chave)
+                       .toString()
+                       .trimmed();
+    if (!endereco.isEmpty() && !endereco.contains(QStringLiteral("://")) && QFileInfo(endereco).isRelative())
+        endereco = TProgramFolder::file(endereco);
+    return endereco;
+}
+
 TFavoritosKelmo::TFavoritosKelmo(QMainWindow *janela)
     : QObject(janela), m_janela(janela), m_popup(new TFavoritoListBoxForm(janela)), m_packages(new TPackages(this))
 {
@@ -470,7 +486,9 @@ void TFavoritosKelmo::OnNotifyFavoritos()
                               0, QIcon());
     const QList<TTelaFavorita> telas = TControlaFavoritos::Instancia()->getTelasFavoritas();
     if (telas.isEmpty())
-        m_popup->AddItemFavoritos(TFavoritoListBoxForm::TextoVazio, TFavoritoListBoxForm::ClasseVazia, QString(), 0, 0,
+        m_popup->AddItemFavoritos(TFavoritoListBoxForm::EnderecoAjuda().isEmpty() ? TFavoritoListBoxForm::TextoVazioSemAjuda
+                                                                                  : TFavoritoListBoxForm::TextoVazio,
+                                  TFavoritoListBoxForm::ClasseVazia, QString(), 0, 0,
                                   iconeRecurso(QStringLiteral("kelmo_kelmo")));
     for (const TTelaFavorita &t : telas) {
         QString caminho = t.Caminho;
@@ -491,9 +509,8 @@ void TFavoritosKelmo::OnClickItemFavoritos(const QString &caption, const QString
         TControlaFavoritos *c;
         ~Retoma() { c->RetomarAtualizarFavoritos(); }
     } retoma{controle};
-    if (caption == TFavoritoListBoxForm::TextoVazio) {
-        const QSettings s(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
-        const QString ajuda = s.value(QStringLiteral("Links/AjudaFavoritos")).toString();
+    if (classe == TFavoritoListBoxForm::ClasseVazia) {
+        const QString ajuda = TFavoritoListBoxForm::EnderecoAjuda();
         if (!ajuda.isEmpty())
             ShellExecuteZYR_Open(m_janela, ajuda);
         return;

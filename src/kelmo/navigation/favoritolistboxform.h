@@ -53,6 +53,14 @@ public:
     static inline const QString ClasseVazia = QStringLiteral("miaindanaofav");
     static inline const QString TextoCheckBox = QStringLiteral("Demonstrar favoritos por módulos");
     static inline const QString TextoVazio = QStringLiteral("Você ainda não tem favoritos. Clique para saber mais...");
+    // The empty list's row where no help page is configured: nothing to click for.
+    static inline const QString TextoVazioSemAjuda =
+        QStringLiteral("Você ainda não tem favoritos. Marque uma tela com a estrela para adicioná-la.");
+
+    // The page the empty list's row opens: the user's setting Links/AjudaFavoritos, else the
+    // installation's (kelmo.conf beside the program); a relative address names a file there.
+    // Empty when neither has one.
+    static QString EnderecoAjuda();
 
     explicit TFavoritoListBoxForm(QWidget *owner);
 

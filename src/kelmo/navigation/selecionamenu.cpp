@@ -2,6 +2,7 @@
 
 #include "aparenciabusca.h"
 
+#include "controlafavoritos.h"
 #include "packagesutil.h"
 #include "modules/catalogo.h"
 #include "modules/classeskelmo.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -60,22 +62,56 @@ QWidget *painel(QWidget *pai, const char *nome)
 
 } // namespace
 
+namespace {
+// Owned by the main window without being its child: frees the popup with it.
+class TDonoPesquisa : public QObject
+{
+public:
+    TDonoPesquisa(QMainWindow *janela, TfrSelecionaMenu *popup) : QObject(janela), popup(popup)
+    {
+        setObjectName(QLatin1String(Nome));
+    }
+    static constexpr char Nome[] = "donoPesquisa";
+    ~TDonoPesquisa() override { delete popup.data(); }
+    QPointer<TfrSelecionaMenu> popup;
+};
+} // namespace
+
 TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
-    : QWidget(janela, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // A window of its own, not a child of the main window: the main window is disabled while the
+    // popup shows, and that must leave the popup, the toasts and the other windows usable.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_janela(janela),
       FPackages(new TPackages(this))
 {
     setObjectName(QStringLiteral("frSelecionaMenu"));
     setAccessibleName(QStringLiteral("Pesquisar telas"));
-    // The main window takes no input while the popup shows.
-    setWindowModality(Qt::ApplicationModal);
+    if (janela)
+        m_dono = new TDonoPesquisa(janela, this);
     auto indice = std::make_unique<TIndiceMenus>();
     m_indice = indice.get();
     m_fonte = std::move(indice);
     criaControles();
 }
 
-TfrSelecionaMenu::~TfrSelecionaMenu() = default;
+TfrSelecionaMenu::~TfrSelecionaMenu()
+{
+    if (m_janela && isVisible())
+        m_janela->setEnabled(true);
+    if (auto *dono = static_cast<TDonoPesquisa *>(m_dono.data())) {
+        dono->popup = nullptr;
+        delete dono;
+    }
+}
+
+TfrSelecionaMenu *TfrSelecionaMenu::DaJanela(QMainWindow *janela)
+{
+    if (janela)
+        for (QObject *o : janela->findChildren<QObject *>(QLatin1String(TDonoPesquisa::Nome), Qt::FindDirectChildrenOnly))
+            if (auto *dono = static_cast<TDonoPesquisa *>(o); dono->popup)
+                return dono->popup.data();
+    return nullptr;
+}
 
 void TfrSelecionaMenu::setFonte(std::unique_ptr<TFonteBusca> fonte)
 {
@@ -124,6 +160,16 @@ void TfrSelecionaMenu::criaControles()
     m_lbPesquisa->setObjectName(QStringLiteral("lbPesquisa"));
     m_lbPesquisa->setFrameShape(QFrame::NoFrame);
     pesquisa->addWidget(m_lbPesquisa);
+    // Says so when nothing matches, rather than leaving the list blank.
+    auto *sobreLista = new QVBoxLayout(m_lbPesquisa->viewport());
+    sobreLista->setContentsMargins(8, 16, 8, 8);
+    m_lbNada = new QLabel(m_lbPesquisa->viewport());
+    m_lbNada->setObjectName(QStringLiteral("lbNadaEncontrado"));
+    m_lbNada->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lbNada->setWordWrap(true);
+    m_lbNada->setForegroundRole(QPalette::PlaceholderText);
+    m_lbNada->hide();
+    sobreLista->addWidget(m_lbNada, 0, Qt::AlignTop);
     principal->addWidget(m_pnPesquisa, 1);
 
     m_pnDivisao = painel(m_pnPrincipal, "pnDivisao");
@@ -175,10 +221,14 @@ void TfrSelecionaMenu::criaControles()
     });
     connect(m_spPesquisa, &QToolButton::clicked, this, &TfrSelecionaMenu::ExecuteFiltro);
     connect(m_lbPesquisa, &QListWidget::itemDoubleClicked, this, &TfrSelecionaMenu::ExecuteMenu);
+    m_lbPesquisa->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lbPesquisa, &QListWidget::customContextMenuRequested, this, &TfrSelecionaMenu::menuDaLinha);
     connect(m_lbFiltro, &QListWidget::itemDoubleClicked, this, &TfrSelecionaMenu::lbFiltroDblClick);
-    for (QObject *o : {static_cast<QObject *>(m_edPesquisa), static_cast<QObject *>(m_lbPesquisa),
-                       static_cast<QObject *>(m_lbFiltro), static_cast<QObject *>(m_llPesquisa),
-                       static_cast<QObject *>(m_image1)})
+    // The form sees every key before its controls, whichever of them Tab has reached.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
+    for (QObject *o : {static_cast<QObject *>(m_llPesquisa), static_cast<QObject *>(m_image1)})
         o->installEventFilter(this);
     m_aparencia = TAparenciaBusca::Aplica(this, m_janela);
     aparenciaNormal();
@@ -188,7 +238,7 @@ void TfrSelecionaMenu::barra_pesquisaClick(QMainWindow *janela)
 {
     if (!ehServicoKelmo() && WP_TEMPORIZADOR)
         WP_TEMPORIZADOR->SetAction(janela);
-    auto *popup = janela->findChild<TfrSelecionaMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    TfrSelecionaMenu *popup = DaJanela(janela);
     if (!popup)
         popup = new TfrSelecionaMenu(janela);
     popup->show();
@@ -272,6 +322,13 @@ void TfrSelecionaMenu::montaLinhas()
     if (m_edPesquisa->text().trimmed().isEmpty())
         adicionaRecentes();
     LoadPesquisa();
+    const bool nada = m_lbPesquisa->count() == 0;
+    if (nada) {
+        const QString texto = m_edPesquisa->text().trimmed();
+        m_lbNada->setText(texto.isEmpty() ? QStringLiteral("Nenhuma tela encontrada.")
+                                          : QStringLiteral("Nenhuma tela encontrada para \"%1\".").arg(texto));
+    }
+    m_lbNada->setVisible(nada);
     if (FActivate) {
         if (m_lbPesquisa->count() > 0 && m_lbPesquisa->currentRow() < 0)
             m_lbPesquisa->setCurrentRow(0);
@@ -513,6 +570,35 @@ void TfrSelecionaMenu::ExecuteMenu()
     TContaProcesso::Inc(0);
 }
 
+void TfrSelecionaMenu::menuDaLinha(const QPoint &pos)
+{
+    QListWidgetItem *row = m_lbPesquisa->itemAt(pos);
+    // Report-generator entries open no screen of their own to keep; disabled ones cannot open.
+    if (!row || row->data(PapelClasse).toString().isEmpty() || !row->data(PapelEnabled).toBool())
+        return;
+    m_lbPesquisa->setCurrentItem(row);
+    const QString classe = row->data(PapelClasse).toString();
+    TControlaFavoritos *controle = TControlaFavoritos::Instancia();
+    const bool favorita = controle->EhFavorito(classe);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmLinhaPesquisa"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *acao =
+        menu->addAction(favorita ? QStringLiteral("Remover dos favoritos") : QStringLiteral("Adicionar aos favoritos"));
+    acao->setObjectName(QStringLiteral("acFavorito"));
+    const QString caption = row->data(PapelCaption).toString();
+    const QString dir = row->data(PapelCaminho).toString();
+    const int codSis = row->data(PapelCodSis).toInt();
+    connect(acao, &QAction::triggered, this, [=] {
+        if (favorita)
+            controle->RemoverFavorito(classe);
+        else
+            controle->AdicionarFavorito(
+                {classe, caption, dir.isEmpty() ? caption : dir + QLatin1Char('\\') + caption, codSis, 0});
+    });
+    menu->popup(m_lbPesquisa->viewport()->mapToGlobal(pos));
+}
+
 bool TfrSelecionaMenu::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
@@ -523,6 +609,9 @@ bool TfrSelecionaMenu::event(QEvent *e)
 void TfrSelecionaMenu::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    // The main window takes no input while the popup shows.
+    if (m_janela)
+        m_janela->setEnabled(false);
     aparenciaNormal();
     QFont fonte = m_edPesquisa->font();
     fonte.setPointSize(8);
@@ -601,6 +690,8 @@ void TfrSelecionaMenu::hideEvent(QHideEvent *e)
     m_edPesquisa->clear();
     FClosing = false;
     FCODSIS = -1;
+    if (m_janela)
+        m_janela->setEnabled(true);
     QWidget::hideEvent(e);
 }
 
@@ -672,13 +763,42 @@ bool TfrSelecionaMenu::teclaResultado(QKeyEvent *e)
         }
         return false;
     case Qt::Key_Right:
-        m_lbFiltro->setFocus();
-        if (filtroSelecionado() < 0 && m_lbFiltro->count() > 0)
-            m_lbFiltro->setCurrentRow(0);
+        focaFiltro();
         return true;
     case Qt::Key_Left:
         return true;
     case Qt::Key_Escape:
+        m_edPesquisa->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrSelecionaMenu::focaFiltro()
+{
+    m_lbFiltro->setFocus();
+    if (filtroSelecionado() < 0 && m_lbFiltro->count() > 0)
+        m_lbFiltro->setCurrentRow(0);
+}
+
+bool TfrSelecionaMenu::teclaOutros(QKeyEvent *e)
+{
+    // The search button, or any other control Tab reached: the keys lead back to the lists.
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        FActivate = true;
+        ExecuteFiltro();
+        m_lbPesquisa->setFocus();
+        return true;
+    case Qt::Key_Right:
+        focaFiltro();
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
         m_edPesquisa->setFocus();
         return true;
     default:
@@ -735,6 +855,7 @@ bool TfrSelecionaMenu::eventFilter(QObject *watched, QEvent *event)
             return teclaResultado(e);
         if (watched == m_lbFiltro)
             return teclaFiltro(e);
+        return teclaOutros(e);
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_llPesquisa) {
             m_edPesquisa->setFocus();

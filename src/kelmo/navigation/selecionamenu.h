@@ -41,11 +41,14 @@ public:
         PapelDestaquesCaminho,          // the same in the path
     };
 
+    // A window of its own, owned by the main window without being its child: freed with it.
     explicit TfrSelecionaMenu(QMainWindow *janela);
     ~TfrSelecionaMenu() override;
 
     // The main window's search button: shows its popup, created on first use and owned by it.
     static void barra_pesquisaClick(QMainWindow *janela);
+    // The popup the main window owns, when it has made one.
+    static TfrSelecionaMenu *DaJanela(QMainWindow *janela);
 
     // The main window's module item whose click switches to that module, or nullptr.
     static QAction *getMenuItemClick(int codSis);
@@ -98,6 +101,11 @@ private:
     bool teclaPesquisa(QKeyEvent *e);
     bool teclaResultado(QKeyEvent *e);
     bool teclaFiltro(QKeyEvent *e);
+    bool teclaOutros(QKeyEvent *e);
+    // The filter list takes the focus, its first row selected when none is.
+    void focaFiltro();
+    // The result row's own menu: adds its screen to the favourites, or takes it out.
+    void menuDaLinha(const QPoint &pos);
     bool teclaGlobal(QKeyEvent *e);
     void lbFiltroDblClick();
     void passoVoltar();
@@ -115,6 +123,7 @@ private:
     int filtroSelecionado() const;
 
     QPointer<QMainWindow> m_janela;
+    QPointer<QObject> m_dono; // the main window's child that frees the popup with it
     std::unique_ptr<TFonteBusca> m_fonte;
     TIndiceMenus *m_indice = nullptr; // the default source, when it is the one in use
     TPackages *FPackages;
@@ -132,6 +141,7 @@ private:
     QListWidget *m_lbFiltro = nullptr;
     QLabel *m_llPesquisa = nullptr;
     QLabel *m_lbProcesso = nullptr;
+    QLabel *m_lbNada = nullptr;
     QLabel *m_image1 = nullptr;
     TAparenciaBusca *m_aparencia = nullptr;
     bool m_jaAberto = false;

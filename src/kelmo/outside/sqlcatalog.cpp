@@ -20,10 +20,11 @@ ClausulasBusca clausulasBusca(const Busca::Filtro &f)
     ClausulasBusca c;
     QString conector = QStringLiteral("where");
     if (!f.texto.trimmed().isEmpty()) {
-        // A leading blank on both sides makes the typed text match only at the start of a word.
-        c.texto =
-            QStringLiteral(" where ((upper(' '||bdmenuitem)containing upper(?))or(upper(bdmenudir)containing "
-                           "upper(?)))");
+        // A leading blank on both sides makes the typed text match only at the start of a word;
+        // the collation named here, not the columns', so "ferias" finds "Férias" in any office
+        // database, whatever its columns were created with.
+        c.texto = QStringLiteral(" where (((' '||bdmenuitem) collate unicode_ci_ai containing ?)or(bdmenudir collate "
+                                 "unicode_ci_ai containing ?))");
         c.params << QString(QLatin1Char(' ') + f.texto) << f.texto;
         conector = QStringLiteral("and");
     }

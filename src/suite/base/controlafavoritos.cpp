@@ -112,6 +112,13 @@ void TControlaFavoritos::RemoverFavorito(const QString &classe)
     AtualizarFavoritos();
 }
 
+bool TControlaFavoritos::EhFavorito(const QString &classe) const
+{
+    const QList<TTelaFavorita> telas = getTelasFavoritas();
+    return std::any_of(telas.cbegin(), telas.cend(),
+                       [&classe](const TTelaFavorita &t) { return t.Name.compare(classe, Qt::CaseInsensitive) == 0; });
+}
+
 bool TControlaFavoritos::MenuNovo(const QString &nomeItem) const
 {
     if (m_usuario != WP_CODIGOUSUARIO)

@@ -40,6 +40,8 @@ public:
     // Adds a screen at the end of the list (or updates its caption and path) and notifies.
     void AdicionarFavorito(const TTelaFavorita &tela);
     void RemoverFavorito(const QString &classe);
+    // Whether the screen of that form class is one of the user's favourites (case ignored).
+    bool EhFavorito(const QString &classe) const;
 
     bool FavoritosPorModulos = false;
 
