@@ -20,6 +20,8 @@ import ambiente  # noqa: E402
 from ambiente import Falha, RUN, E2E_DIR  # noqa: E402
 
 LOGIN = ("ADMIN", "Horizonte@2026")
+TOASTS = ("Informativos|Novidades da versão 1.0.0|Veja o que mudou nesta versão.;"
+          "Cursos|Curso ao vivo: conciliação bancária|Inscrições abertas para a turma de janeiro.")
 NOME_COMPLETO = "Helena Duarte"
 
 # Roles a person acts on: each needs a name a screen reader can say.
@@ -88,7 +90,10 @@ class Mesa:
             os.remove(self.arquivo_rc)
         env = dict(self.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                    "KELMO_PROGRAM_DIR": self.estado["programa"], "QT_ACCESSIBILITY": "1"})
+                    "KELMO_PROGRAM_DIR": self.estado["programa"], "QT_ACCESSIBILITY": "1",
+                    # Two toasts of two types at once, beside the demo's own (which come on the
+                    # two-minute poll, too late for a tour of a few minutes).
+                    "KELMO_NOTIFICACOES": TOASTS})
         kelmo = os.path.join(ambiente.DIST, "kelmo")
         # The wrapper keeps the exit code; both are one process group for the clean-up.
         ambiente.inicia(self.estado, "kelmo",

@@ -168,6 +168,25 @@ def abre_seletor(m, antes, como):
     return nova_janela(m, antes, 10, f"{'Ctrl+Alt' if como == 'acorde' else 'Esc na área de trabalho'} não abriu o seletor de módulos")
 
 
+def espera_troca(m, seletor_, menus_antes, oque, igual=False):
+    """Waits for the module switch; a box the new module shows on opening is read, pictured and
+    answered with its first button, as a person would."""
+    def pronto():
+        if not m.mostrando(seletor_) and (menus_da_barra(m) == menus_antes) == igual:
+            return True
+        for p, n, a in m.janelas():
+            if p in ("dialog", "alert") and a != seletor_:
+                textos = [normaliza(x.get_name()) for x in m.acha_todos("label", None, raiz=a)]
+                botoes = m.acha_todos("push button", None, raiz=a)
+                if botoes:
+                    print(f"caixa ao trocar de módulo: {textos}")
+                    m.foto("caixa do modulo")
+                    m.clica(botoes[-1])
+                    return False
+        return False
+    m.espera(pronto, 30, oque)
+
+
 def ladrilhos(m, janela):
     return [a for a in m.acha_todos(None, None, raiz=janela)
             if a.get_role_name() in ("list item", "table cell", "push button", "menu item", "icon")]
@@ -198,15 +217,14 @@ def seletor(m):
     m.foto("seletor aberto")
     m.confere_nomes()
     m.etapa = "setas mudam o módulo escolhido"
-    m.tecla("Right")
+    m.tecla("Left")
     escolhido = ladrilho_selecionado(m, janela)
     if inicial is not None and escolhido == inicial:
         raise Falha(f"as setas não mudaram o módulo escolhido (era {inicial!r})")
     m.foto(f"seletor em {escolhido or 'outro modulo'}")
     m.etapa = "Enter troca o módulo"
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(janela), 20, "Enter não fechou o seletor")
-    m.espera(lambda: menus_da_barra(m) != menus_antes, 20, f"o módulo não mudou para {escolhido}")
+    espera_troca(m, janela, menus_antes, f"Enter não trocou o módulo para {escolhido}")
     m.foto(f"modulo {escolhido}")
     m.etapa = "Esc na área de trabalho abre o seletor"
     principal = m._principal()
@@ -215,10 +233,9 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
-    m.tecla("Left")
+    m.tecla("Right")
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(janela) and menus_da_barra(m) == menus_antes, 20,
-             "o seletor não voltou ao módulo inicial")
+    espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
 
 
 def menu_do_botao(m, botao, segundos=10, oque="a lista suspensa não abriu"):
@@ -314,10 +331,9 @@ def favoritos(m):
     m.etapa = "troca de módulo antes de abrir pelo favorito"
     menus_contabil = menus_da_barra(m)
     janela = abre_seletor(m, objetos_das_janelas(m), "acorde")
-    m.tecla("Right")
+    m.tecla("Left")
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(janela) and menus_da_barra(m) != menus_contabil, 20,
-             "o seletor não trocou de módulo")
+    espera_troca(m, janela, menus_contabil, "o seletor não trocou de módulo")
     m.etapa = "favorito na lista"
     lista = popup_favoritos(m, objetos_das_janelas(m))
     item = m.acha("list item", re.compile(r"^Plano de contas"), 10, raiz=lista)
@@ -579,11 +595,11 @@ def so_teclado(m):
     m.etapa = "seletor pelo teclado"
     menus_antes = menus_da_barra(m)
     seletor_ = abre_seletor(m, objetos_das_janelas(m), "acorde")
-    m.tecla("Right")
+    m.tecla("Left")
     m.foto("seletor pelo teclado")
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(seletor_), 20, "Enter não fechou o seletor")
-    m.espera(lambda: menus_da_barra(m) != menus_antes, 20, "o módulo não mudou pelo teclado")
+    m.espera(lambda: not m.mostrando(seletor_) and menus_da_barra(m) != menus_antes, 30,
+             "o módulo não mudou pelo teclado")
     m.foto("modulo trocado pelo teclado")
     m.confere_nomes()
     m.etapa = "saída pelo teclado"
