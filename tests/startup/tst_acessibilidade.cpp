@@ -81,7 +81,23 @@ QString caminho(QAccessibleInterface *iface)
     return partes.join(QLatin1Char('/'));
 }
 
-// Every visible control a person can act on under iface that has no name; windows too.
+// A button's name says something only with words: "X", "..." or "×" alone tell a listener
+// nothing. The text of a list item or cell is its name, whatever it holds ("7" is a code).
+bool dizAlgo(QAccessible::Role papel, const QString &nome)
+{
+    const auto letras = std::count_if(nome.begin(), nome.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    switch (papel) {
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem:
+    case QAccessible::Cell:
+        return !nome.trimmed().isEmpty();
+    default:
+        return letras >= 2;
+    }
+}
+
+// Every visible control a person can act on under iface without a name that says something;
+// windows too.
 void semNome(QAccessibleInterface *iface, QStringList &faltas, int profundidade = 0)
 {
     if (!iface || !iface->isValid() || profundidade > 30)
@@ -91,7 +107,7 @@ void semNome(QAccessibleInterface *iface, QStringList &faltas, int profundidade 
         return;
     const QAccessible::Role papel = iface->role();
     const bool janela = profundidade == 0;
-    if ((janela || (acionavel(papel) && !estado.disabled)) && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+    if ((janela || (acionavel(papel) && !estado.disabled)) && !dizAlgo(papel, iface->text(QAccessible::Name))) {
         const QString falta = nomeDoPapel(papel) + QLatin1Char(' ') + caminho(iface);
         if (!faltas.contains(falta))
             faltas << falta;
@@ -234,8 +250,9 @@ private slots:
         janela.OpenSistemMenu(true);
         TfrSelecionaModulo *seletor = janela.seletorModulos();
         QVERIFY(seletor && seletor->isVisible());
-        QAccessibleInterface *grade = QAccessible::queryAccessibleInterface(seletor->sgModulos());
-        QVERIFY(grade->childCount() > 1);
+        // Drawn tiles are no widgets: the grid must hand them over as its items.
+        if (QAccessible::queryAccessibleInterface(seletor->sgModulos())->childCount() < 2)
+            faltas << QStringLiteral("sgModulos: blocos dos módulos fora do leitor de tela");
         semNomeNasJanelas(faltas);
         seletor->close();
 
@@ -272,7 +289,7 @@ private slots:
         janela.OnClickMudarTema();
         QVERIFY(tema);
 
-        QVERIFY2(faltas.isEmpty(), qPrintable(QStringLiteral("Sem nome acessível:\n") + faltas.join(QLatin1Char('\n'))));
+        QVERIFY2(faltas.isEmpty(), qPrintable(QStringLiteral("Sem nome que diga algo:\n") + faltas.join(QLatin1Char('\n'))));
     }
 
     // From the first tool-bar button, Tab reaches every button of the tool bars, each looking
