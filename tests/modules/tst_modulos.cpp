@@ -378,6 +378,12 @@ void TstModulos::telasDasEntradas()
             QVERIFY2(bool(info) != semTela, qPrintable(modulo.classeForm + QLatin1Char(' ') + entrada.nome));
             if (!info)
                 continue;
+            if (classe == QLatin1String("TfrTesteRelatorioErro")) {
+                // The demo's screen that fails on purpose, so the error report can be seen.
+                QCOMPARE(entrada.caption, QStringLiteral("Testar relatório de erro"));
+                QVERIFY_THROWS_EXCEPTION(Exception, info->create(nullptr));
+                continue;
+            }
 
             std::unique_ptr<QWidget> tela(qobject_cast<QWidget *>(info->create(nullptr)));
             QVERIFY2(tela, qPrintable(classe));

@@ -25,6 +25,26 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+void entra(int usuario)
+{
+    LimpaSessaoUsuario();
+    TPublicas::SetCodigoUsuario(usuario);
+    TPublicas::setPersonalizacao();
+}
+
+// The main window shown on accounting, with its favourites as the first show makes them.
+void mostraNaContabilidade(TfrKelmo &janela)
+{
+    janela.FJaEntrouFormShow = true; // no server here for the first show's checks
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    janela.CarregaModuloUsuario(4);
+    emit janela.criaFavoritos();
+    TControlaFavoritos::Instancia()->AtualizarFavoritos();
+}
+} // namespace
+
 class TstPesquisaShell : public QObject
 {
     Q_OBJECT
@@ -49,9 +69,7 @@ private slots:
     {
         TestDatabase db(QStringLiteral("demo"));
         QVERIFY(db.isValid());
-        LimpaSessaoUsuario();
-        TPublicas::SetCodigoUsuario(2); // Marta, accounting
-        TPublicas::setPersonalizacao();
+        entra(2); // Marta, accounting
         TMenuGroup::setFonteUsuario({[] { return QStringList{QStringLiteral("rhCadTrabalhador_")}; },
                                      [] { return false; }});
 
@@ -68,7 +86,7 @@ private slots:
         QTest::keyPress(&janela, Qt::Key_Shift, Qt::ControlModifier);
         QTest::keyRelease(&janela, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(&janela, Qt::Key_Control, Qt::ControlModifier);
-        auto *popup = janela.findChild<TfrSelecionaMenu *>();
+        auto *popup = TfrSelecionaMenu::DaJanela(&janela);
         QVERIFY(popup);
         QTRY_VERIFY(popup->isActiveWindow());
         QVERIFY(popup->edPesquisa()->hasFocus());
@@ -105,16 +123,9 @@ private slots:
     {
         TestDatabase db(QStringLiteral("demo"));
         QVERIFY(db.isValid());
-        LimpaSessaoUsuario();
-        TPublicas::SetCodigoUsuario(2);
-        TPublicas::setPersonalizacao();
+        entra(2);
         TfrKelmo janela;
-        janela.FJaEntrouFormShow = true;
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowActive(&janela));
-        janela.CarregaModuloUsuario(4);
-        emit janela.criaFavoritos();
-        TControlaFavoritos::Instancia()->AtualizarFavoritos();
+        mostraNaContabilidade(janela);
         QTest::mouseClick(janela.botao(QStringLiteral("barra_favorito")), Qt::LeftButton);
         auto *popup = janela.findChild<TFavoritoListBoxForm *>();
         QVERIFY(popup);
@@ -134,6 +145,59 @@ private slots:
             aberta = aberta || (sub->widget() && sub->widget()->objectName() == QLatin1String("frCadTrabalhador"));
         QVERIFY(aberta);
         QVERIFY(!janela.trocaModulo()->trava().Travado()); // the redraw lock was given back
+        janela.FechaTelas();
+    }
+
+    // A person marks the open screen with its star: the favourites popup of the tool bar lists it
+    // at once, and the desktop's, which is the same popup; the star again takes it out.
+    void estrelaDaTelaMarcaFavorito()
+    {
+        TestDatabase db(QStringLiteral("demo"));
+        QVERIFY(db.isValid());
+        entra(1); // Helena, no favourites yet
+        TMenuGroup::setFonteUsuario({[] { return QStringList{}; }, [] { return true; }});
+        TfrKelmo janela;
+        mostraNaContabilidade(janela);
+        QAction *plano = janela.findChild<QAction *>(QStringLiteral("srPlanoContas_TPLANO__CAD"));
+        QVERIFY(plano && plano->isEnabled());
+        plano->trigger();
+        QWidget *tela = nullptr;
+        for (QMdiSubWindow *sub : janela.mdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String("frPlanoContas"))
+                tela = sub->widget();
+        QVERIFY(tela);
+        auto *estrela = tela->findChild<QToolButton *>(QStringLiteral("btFavorito"));
+        QVERIFY(estrela);
+        QCOMPARE(estrela->accessibleName(), QStringLiteral("Adicionar aos favoritos"));
+
+        auto *favoritos = janela.findChild<TFavoritoListBoxForm *>();
+        QVERIFY(favoritos);
+        auto linhas = [favoritos] {
+            QStringList l;
+            for (int i = 0; i < favoritos->ListBox()->count(); ++i) {
+                const QListWidgetItem *item = favoritos->ListBox()->item(i);
+                l << item->data(TFavoritoListBoxForm::PapelClasseTela).toString() + QLatin1Char('|') +
+                         item->data(TFavoritoListBoxForm::PapelCaminho).toString();
+            }
+            return l;
+        };
+        QCOMPARE(linhas(), (QStringList{TFavoritoListBoxForm::ClasseCheckBox + QLatin1Char('|'),
+                                        TFavoritoListBoxForm::ClasseVazia + QLatin1Char('|')}));
+
+        QTest::mouseClick(estrela, Qt::LeftButton);
+        QCOMPARE(estrela->accessibleName(), QStringLiteral("Remover dos favoritos"));
+        QVERIFY(estrela->isChecked());
+        QTest::mouseClick(janela.botao(QStringLiteral("barra_favorito")), Qt::LeftButton);
+        QTRY_VERIFY(favoritos->isVisible());
+        QCOMPARE(linhas(), (QStringList{TFavoritoListBoxForm::ClasseCheckBox + QLatin1Char('|'),
+                                        QStringLiteral("TfrPlanoContas|Cadastros/Plano de contas...")}));
+        favoritos->hide();
+
+        QTest::mouseClick(estrela, Qt::LeftButton);
+        QCOMPARE(estrela->accessibleName(), QStringLiteral("Adicionar aos favoritos"));
+        QVERIFY(!estrela->isChecked());
+        QCOMPARE(linhas().size(), 2);
+        QCOMPARE(linhas().last(), TFavoritoListBoxForm::ClasseVazia + QLatin1Char('|'));
         janela.FechaTelas();
     }
 };

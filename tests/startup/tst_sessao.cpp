@@ -3,6 +3,7 @@
 #include "tsqlmgr.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -142,6 +143,38 @@ private slots:
         for (const QString &texto : s.textos())
             QVERIFY2(!texto.contains(QStringLiteral("NAVZYR.EXE")), qPrintable(texto));
         QVERIFY(s.eventos().isEmpty());
+    }
+
+    // The demo's failing entry of Utilities: the error report's box with its details button, the
+    // monitoring record written in the background, and the session goes on.
+    void telaDeTesteMostraORelatorioDeErro()
+    {
+        Sessao s(kAdmin);
+        s.env.insert(QStringLiteral("KELMO_CLICK_AFTER_LOGIN"), QStringLiteral("srTesteRelatorioErro_DEMO__PRO"));
+        s.launch();
+        QVERIFY(!QTest::currentTestFailed());
+        const QDir mon(s.pf.file(QStringLiteral("mon")));
+        QTRY_VERIFY_WITH_TIMEOUT(!mon.entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty() ||
+                                     s.shell.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(s.shell.state() == QProcess::Running, qPrintable(s.out + QString::fromUtf8(s.shell.readAll())));
+        const QList<QJsonObject> d = s.dialogos();
+        QCOMPARE(d.size(), 1);
+        QVERIFY2(d.first().value(QStringLiteral("texto")).toString().startsWith(
+                     QStringLiteral("O sistema encontrou uma inconsistência: \rFalha provocada pela tela \"Testar "
+                                    "relatório de erro\"")),
+                 qPrintable(d.first().value(QStringLiteral("texto")).toString()));
+        const QJsonArray botoes = d.first().value(QStringLiteral("botoes")).toArray();
+        QCOMPARE(botoes.size(), 2);
+        QCOMPARE(botoes.at(1).toString().remove(QLatin1Char('&')), QStringLiteral("Detalhes"));
+        QFile mail(mon.filePath(mon.entryList({QStringLiteral("*.tmp")}, QDir::Files).first()));
+        QVERIFY(mail.open(QIODevice::ReadOnly));
+        const QByteArray texto = mail.readAll();
+        const qsizetype i = texto.indexOf("Content-Transfer-Encoding: base64\r\n\r\n") + 37;
+        const QByteArray corpo = QByteArray::fromBase64(texto.mid(i, texto.indexOf("--", i) - i));
+        QVERIFY2(corpo.contains("Erro: Falha provocada pela tela"), corpo.constData());
+        s.shell.kill();
+        s.shell.waitForFinished();
     }
 
     void sessaoChegaAoModuloDoUsuarioESaiComConfirmacao_data()

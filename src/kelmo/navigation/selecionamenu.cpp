@@ -72,7 +72,13 @@ public:
         setObjectName(QLatin1String(Nome));
     }
     static constexpr char Nome[] = "donoPesquisa";
-    ~TDonoPesquisa() override { delete popup.data(); }
+    ~TDonoPesquisa() override
+    {
+        // Let go first: the popup frees its owner only while the owner still holds it.
+        TfrSelecionaMenu *p = popup.data();
+        popup = nullptr;
+        delete p;
+    }
     QPointer<TfrSelecionaMenu> popup;
 };
 } // namespace
@@ -98,7 +104,7 @@ TfrSelecionaMenu::~TfrSelecionaMenu()
 {
     if (m_janela && isVisible())
         m_janela->setEnabled(true);
-    if (auto *dono = static_cast<TDonoPesquisa *>(m_dono.data())) {
+    if (auto *dono = static_cast<TDonoPesquisa *>(m_dono.data()); dono && dono->popup == this) {
         dono->popup = nullptr;
         delete dono;
     }

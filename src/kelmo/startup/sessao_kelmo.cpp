@@ -120,13 +120,19 @@ void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
     QTimer::singleShot(50, janela, [janela, nomes] {
         const QString nome = nomes.first();
         qCInfo(lcStartup).noquote() << "Clique roteirizado:" << nome;
+        // The rest follow also when this click raises (the error report is on the way).
+        struct Segue
+        {
+            TfrKelmo *janela;
+            QStringList resto;
+            ~Segue() { clicaEmSequencia(janela, resto); }
+        } segue{janela, nomes.mid(1)};
         if (auto *b = janela->findChild<QAbstractButton *>(nome))
             b->click();
         else if (auto *a = janela->findChild<QAction *>(nome)) {
             TMenuGroup::PoeEmDiaAcima(a);
             a->trigger();
         }
-        clicaEmSequencia(janela, nomes.mid(1));
     });
 }
 
