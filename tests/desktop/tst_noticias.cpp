@@ -10,7 +10,14 @@
 #include "tfrnoticias.h"
 #include "utilforms.h"
 
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -20,6 +27,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+class TReceptorUrl : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void abre(const QUrl &url) { urls << url; }
+};
 
 namespace {
 const QString S = QStringLiteral("\u00EC");
@@ -219,9 +235,32 @@ private slots:
         QTest::addColumn<QString>("fragmento");
         QTest::addColumn<QString>("esperado");
         QTest::newRow("plain tags kept") << "<b>Nova</b> versão<br>já" << "<b>Nova</b> versão<br>já";
-        QTest::newRow("script escaped") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;";
-        QTest::newRow("attributes escaped") << "<b onclick=\"x()\">a</b>" << "&lt;b onclick=&quot;x()&quot;&gt;a</b>";
-        QTest::newRow("style cannot close early") << "</style><img src=x>" << "&lt;/style&gt;&lt;img src=x&gt;";
+        QTest::newRow("script dropped with its text") << "a<script>alert(1)</script>b" << "ab";
+        QTest::newRow("unclosed script drops the rest") << "a<SCRIPT>alert(1)" << "a";
+        QTest::newRow("event attributes dropped") << "<b onclick=\"x()\">a</b>" << "<b>a</b>";
+        QTest::newRow("style cannot close early") << "</style><img src=x>" << "";
+        QTest::newRow("web link kept") << "<a href=\"https://zyr.example/a?b=1&amp;c=2\" target=_blank>veja</a>"
+                                       << "<a href=\"https://zyr.example/a?b=1&amp;c=2\">veja</a>";
+        QTest::newRow("script link loses its address") << "<a href=\"javascript:alert(1)\">x</a>" << "<a>x</a>";
+        QTest::newRow("file link loses its address") << "<a href='file:///etc/passwd'>x</a>" << "<a>x</a>";
+        QTest::newRow("entity-hidden script address") << "<a href=\"jav&#x61;script:alert(1)\">x</a>" << "<a>x</a>";
+        QTest::newRow("font kept, style dropped")
+            << "<FONT face=\"Arial\" size=3 color=\"#1f4e79\" style=\"x:url(http://a)\">t</FONT>"
+            << "<font face=\"Arial\" size=\"3\" color=\"#1f4e79\">t</font>";
+        QTest::newRow("colour that is not one dropped") << "<font color=\"expression(x)\">t</font>" << "<font>t</font>";
+        QTest::newRow("lists") << "<ul><li>um</li><li>dois</ul><ol type=1 start=3><li>três</ol>"
+                               << "<ul><li>um</li><li>dois</ul><ol type=\"1\" start=\"3\"><li>três</ol>";
+        QTest::newRow("table") << "<table border=1 width=\"100%\"><tr><td colspan=2 bgcolor=red>a</td></tr></table>"
+                               << "<table border=\"1\" width=\"100%\"><tr><td colspan=\"2\" bgcolor=\"red\">a</td></tr></table>";
+        QTest::newRow("remote picture: its description") << "<img src=\"https://rastreio.example/p.gif\" alt=\"Logo\">"
+                                                         << "Logo";
+        QTest::newRow("picture inside the text kept") << "<img src=\"data:image/png;base64,iVBORw0KGgo=\" width=10>"
+                                                      << "<img src=\"data:image/png;base64,iVBORw0KGgo=\" width=\"10\">";
+        QTest::newRow("unknown tags dropped, text kept") << "<marquee><blink>oi</blink></marquee>" << "oi";
+        QTest::newRow("frames and objects dropped") << "<iframe src=\"https://a\">x</iframe><object>y</object>z" << "z";
+        QTest::newRow("comments dropped") << "a<!-- <b>x</b> -->b" << "ab";
+        QTest::newRow("stray signs are text") << "1 < 2 & 3 > 2 &amp; fim" << "1 &lt; 2 &amp; 3 &gt; 2 &amp; fim";
+        QTest::newRow("tag left open is text") << "a <b" << "a &lt;b";
     }
     void marcacaoNaoInjeta()
     {
@@ -292,7 +331,7 @@ private slots:
         const QString html = QString::fromUtf8(pagina.readAll());
         QVERIFY(html.contains(QStringLiteral("<b>Primeira</b><br>linha dois")));
         QVERIFY(!html.contains(marcacao));
-        QVERIFY(w->WB()->toPlainText().contains(marcacao)); // shown as text
+        QVERIFY(!w->WB()->toPlainText().contains(QStringLiteral("alert"))); // dropped, not shown as text
 
         // A click on another row shows its page.
         const QRect r = w->Lista()->visualItemRect(w->Lista()->topLevelItem(2));
@@ -324,8 +363,95 @@ private slots:
         const QString texto = w->WB()->toPlainText();
         QVERIFY(texto.contains(QStringLiteral("Data: 17/02/2027 das 08:00 às 12:00")));
         QVERIFY(texto.contains(QStringLiteral("Cidade: São Paulo - SP")));
-        QVERIFY(texto.contains(QStringLiteral("<img src=x>")));
+        QVERIFY(!texto.contains(QLatin1Char('<'))); // the picture from elsewhere is not fetched, nor shown as markup
+        QVERIFY(texto.contains(QStringLiteral("Vagas limitadas")));
         QVERIFY(texto.contains(QStringLiteral(" - setor ZYR Treinamentos")));
+    }
+
+    // The maker's HTML is rendered: links to web pages, fonts, lists, tables, pictures carried in
+    // the text; nothing is fetched from elsewhere and no markup is shown as text.
+    void htmlDoFabricante()
+    {
+        // A 2x2 red picture inside the text.
+        QImage quadrado(2, 2, QImage::Format_RGB32);
+        quadrado.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        quadrado.save(&buffer, "PNG");
+        const QString texto =
+            QStringLiteral("<font face=\"Arial\" size=\"3\">Nova versão</font> "
+                           "<a href=\"https://www.zyr.example/versao\">notas</a> "
+                           "<a href=\"javascript:alert(1)\">isca</a>]_"
+                           "<ul><li>eSocial</li><li>Reinf</li></ul>"
+                           "<table border=1><tr><td>Prazo</td><td>20/01</td></tr></table>"
+                           "<img src=\"https://rastreio.example/p.gif\" alt=\"logo\">"
+                           "<img src=\"data:image/png;base64,") +
+            QString::fromLatin1(png.toBase64()) + QStringLiteral("\" width=\"20\" height=\"20\">");
+        grava(QStringLiteral("atunews.zyr"),
+              montaNoticias(QDate(2026, 12, 17), {linhaNoticia(QStringLiteral("Versão"), QString(), texto,
+                                                               QStringLiteral("16/12/2026"))}));
+        auto *w = new TfrNoticias;
+        m_area->addSubWindow(w)->show();
+        QTRY_VERIFY(w->WB()->toPlainText().contains(QStringLiteral("Nova versão")));
+        const QString visto = w->WB()->toPlainText();
+        QVERIFY2(!visto.contains(QLatin1Char('<')) && !visto.contains(QLatin1Char('>')), qPrintable(visto));
+
+        QTextDocument *doc = w->WB()->document();
+        QStringList ancoras, fontes, figuras;
+        int listas = 0, tabelas = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b.textList())
+                ++listas;
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.isAnchor())
+                    ancoras << f.anchorHref();
+                if (f.isImageFormat())
+                    figuras << f.toImageFormat().name();
+                if (!f.fontFamilies().toStringList().isEmpty())
+                    fontes << f.fontFamilies().toStringList();
+            }
+        }
+        for (QTextFrame *q : doc->rootFrame()->childFrames())
+            tabelas += qobject_cast<QTextTable *>(q) ? 1 : 0;
+        QCOMPARE(ancoras.filter(QStringLiteral("://")), QStringList{QStringLiteral("https://www.zyr.example/versao")});
+        QVERIFY(!ancoras.join(u' ').contains(QStringLiteral("javascript")));
+        QVERIFY(fontes.contains(QStringLiteral("Arial")));
+        QCOMPARE(listas, 2);
+        QCOMPARE(tabelas, 1);
+        QVERIFY(visto.contains(QStringLiteral("logo")));
+        QCOMPARE(figuras.size(), 1);
+        QVERIFY(figuras[0].startsWith(QStringLiteral("data:image/png")));
+        const QImage carregada = doc->resource(QTextDocument::ImageResource, QUrl(figuras[0])).value<QImage>();
+        QCOMPARE(carregada.pixelColor(0, 0), QColor(Qt::red));
+
+        // A click on the web link opens it in the desktop's browser.
+        TReceptorUrl receptor;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &receptor, "abre");
+        auto volta = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        w->WB()->setFocus();
+        QTextCursor achado = doc->find(QStringLiteral("notas"));
+        QVERIFY(!achado.isNull());
+        QTextCursor dentro(doc);
+        dentro.setPosition(achado.selectionStart() + 2);
+        QTest::mouseClick(w->WB()->viewport(), Qt::LeftButton, {}, w->WB()->cursorRect(dentro).center());
+        QTRY_COMPARE(receptor.urls, QList<QUrl>{QUrl(QStringLiteral("https://www.zyr.example/versao"))});
+    }
+
+    // The screen opens in the middle of the desktop.
+    void centralizada()
+    {
+        const QString item = linhaNoticia(QStringLiteral("A"), QString(), QStringLiteral("a"), QStringLiteral("x"));
+        grava(QStringLiteral("atunews.zyr"), montaNoticias(QDate(2026, 12, 16), {item, item}));
+        QWidget janela;
+        TControleNoticias c(&janela, nullptr);
+        const TControleNoticias::Abertas a = c.TimerNoticiasTimer(TOrigemNoticias::BotaoNoticias);
+        QVERIFY(a.noticias);
+        const QWidget *quadro = a.noticias->parentWidget();
+        const QPoint centro = m_area->viewport()->rect().center();
+        QVERIFY2((quadro->geometry().center() - centro).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(quadro->geometry().center().x()).arg(quadro->geometry().center().y())));
     }
 
     void timerEBotoes_data()

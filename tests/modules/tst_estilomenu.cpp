@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -596,9 +597,31 @@ void TstEstiloMenu::janelaPrincipal()
     QCOMPARE(site->toolTip(), TControleNomeSistema::getTextoSubstituindoSistema(QStringLiteral("Site #SISTEMA#")));
     QVERIFY(!site->toolTip().contains(QLatin1Char('#')));
 
+    // The hints of the social and notification entries show when the pointer rests on them.
+    QVERIFY(redes->toolTipsVisible());
+    QVERIFY(pmTarefas->toolTipsVisible());
+    QAction *instagram = redes->findChild<QAction *>(QStringLiteral("barra_Instagram"));
+    QVERIFY(instagram);
+    QCOMPARE(instagram->statusTip(), QStringLiteral("Instagram da ZYR"));
+    redes->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(redes));
+    const QPoint sobre = redes->actionGeometry(instagram).center();
+    QHelpEvent dica(QEvent::ToolTip, sobre, redes->mapToGlobal(sobre));
+    QCoreApplication::sendEvent(redes, &dica);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Instagram da ZYR"));
+    QToolTip::hideText();
+    redes->close();
+
+    // The module menu is owner-drawn as the assembly marks it; a plain one (the maker's own
+    // installation) keeps the toolkit's drawing.
     auto *menu = new QMenuBar(&janela);
     QMenu *mov = menu->addMenu(QStringLiteral("&Movimentos"));
+    menu->setProperty("ownerDraw", false);
     janela.layout()->setMenuBar(menu);
+    emit janela.trocaModulo()->moduloCarregado(tsMalvo);
+    QVERIFY(!qobject_cast<TEstiloMenuKelmo *>(mov->style()));
+    menu->setProperty("ownerDraw", true);
     emit janela.trocaModulo()->moduloCarregado(tsMalvo);
     QVERIFY(qobject_cast<TEstiloMenuKelmo *>(mov->style()));
 

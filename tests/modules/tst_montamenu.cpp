@@ -6,6 +6,7 @@
 #include "kelmoclock.h"
 #include "menufixture.h"
 #include "initpacotes.h"
+#include "modules/estilomenu.h"
 #include "modules/montarmenu.h"
 #include "programfolder.h"
 #include "sessao.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -166,6 +168,8 @@ private slots:
     void subMenusComoAPessoaOsAbre();
     void atualizaMenuReaplicaPrivilegios();
     void recargaRefazRelatorios();
+    void desenhoDosMenus_data();
+    void desenhoDosMenus();
 
 private:
     QTemporaryDir m_configuracao;
@@ -801,6 +805,75 @@ void TstMontaMenu::recargaRefazRelatorios()
         TSQLMGR mgr;
         mgr.ComandoSQLParams(QStringLiteral("update TREPOSITORIO set BDCODREP = 2001 where BDCODREP = 2901"), {}, true);
     }
+}
+
+void TstMontaMenu::desenhoDosMenus_data()
+{
+    QTest::addColumn<int>("instalacao");
+    QTest::addColumn<bool>("desenhado");
+    QTest::newRow("a customer's installation") << 1207 << true;
+    QTest::newRow("the maker's own installation") << 50 << false;
+}
+
+// Owner-drawn drop-downs, the report folders a recharge rebuilds included; the maker's own
+// installation keeps plain menus. The drawing is seen on the folder's picture: the new-entry mark
+// "Novo" in red is only the owner drawing's.
+void TstMontaMenu::desenhoDosMenus()
+{
+    QFETCH(int, instalacao);
+    QFETCH(bool, desenhado);
+    WP_PERSONALIZACAO_CODIGO = instalacao;
+    TEstiloMenuKelmo estilo(QStyleFactory::create(QStringLiteral("Fusion")));
+    JanelaTeste t;
+    estilo.setMenuNovo([](const QString &nome) { return nome.startsWith(QLatin1String("mmGerador_Rel_Aut_")); });
+    TMontadorMenu montador(&t.janela);
+    montador.setEstiloMenu(&estilo);
+    QVERIFY(montador.MontarMenu(t.menu, tsNimra));
+    // The drop-downs as a person reaches them, through the menu bar's entries.
+    const std::function<void(const QList<QAction *> &, QList<QMenu *> &)> junta = [&junta](const QList<QAction *> &itens,
+                                                                                          QList<QMenu *> &menus) {
+        for (QAction *a : itens)
+            if (a->menu()) {
+                menus << a->menu();
+                junta(a->menu()->actions(), menus);
+            }
+    };
+    const auto menus = [&] {
+        QList<QMenu *> todos;
+        junta(t.menu->actions(), todos);
+        return todos;
+    };
+    const auto pastasGeradas = [&] {
+        QList<QMenu *> pastas;
+        for (QMenu *m : menus())
+            if (m->objectName().startsWith(QLatin1String("mmGerador_Rel_Aut_Dir_")))
+                pastas << m;
+        return pastas;
+    };
+    const QList<QMenu *> antes = pastasGeradas();
+    QVERIFY(!antes.isEmpty());
+    ExecutaRechargerMenu(nullptr);
+    const QList<QMenu *> depois = pastasGeradas();
+    QVERIFY(!depois.isEmpty());
+    int desenhados = 0, todos = 0;
+    for (QMenu *m : menus()) {
+        ++todos;
+        desenhados += m->style() == &estilo ? 1 : 0;
+    }
+    QCOMPARE(desenhados, desenhado ? todos : 0);
+
+    QMenu *pasta = depois.first();
+    pasta->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(pasta));
+    const QImage img = pasta->grab().toImage();
+    pasta->close();
+    int vermelhos = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            vermelhos += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60 ? 1 : 0;
+        }
+    QCOMPARE(vermelhos > 0, desenhado);
 }
 
 QTEST_MAIN(TstMontaMenu)

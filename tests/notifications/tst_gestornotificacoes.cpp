@@ -6,6 +6,7 @@
 #include "sessao.h"
 #include "visaoweb.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -15,6 +16,16 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <unistd.h>
+
+struct Abertos : QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void abre(const QUrl &url) { urls << url; }
+};
 
 namespace {
 // As the host does before its application exists, for the web view library loaded later.
@@ -205,7 +216,8 @@ private slots:
         QVERIFY(c.gestor.notificacoes().empty());
     }
 
-    // The mute lasts three months; the first toast after it tells how many were held back, once.
+    // The mute lasts three months; the first toast after it tells how many were held back, once,
+    // in a place of its own: the toast's caption strip keeps the toast's own title.
     void silencioVenceEmTresMeses()
     {
         Cena c;
@@ -218,17 +230,60 @@ private slots:
         QVERIFY(c.gestor.notificacoes().empty());
 
         TKelmoClock::setNow(kInicio.addMonths(3));
-        c.gestor.AddNotificacao(QStringLiteral("Palestra ao vivo"), c.toast(), 5);
+        TfrNotificacaoPadrao *comTitulo = c.toast();
+        comTitulo->ConfiguraPanelInfomacoesAdicional(QStringLiteral("Reforma tributária na prática"));
+        c.gestor.AddNotificacao(QStringLiteral("Palestra ao vivo"), comTitulo, 5);
         QCOMPARE(c.gestor.notificacoes().size(), size_t(1));
-        auto *faixa = c.em(0)->findChild<QLabel *>(QStringLiteral("lbTituloVideo"));
-        QCOMPARE(faixa->text(), QStringLiteral("Silêncio encerrado: 3 notificações deste tipo não foram mostradas."));
-        QCOMPARE(c.gestor.notificacoes().at(0)->TamanhoOriginal, 101 + 35);
+        QCOMPARE(comTitulo->lbTituloVideo()->text(), QStringLiteral("Reforma tributária na prática"));
+        QLabel *aviso = comTitulo->lbAvisoSilencio();
+        QVERIFY(aviso && aviso->isVisibleTo(comTitulo));
+        QCOMPARE(aviso->text(), QStringLiteral("Silêncio encerrado: 3 notificações deste tipo não foram mostradas."));
+        QCOMPARE(c.gestor.notificacoes().at(0)->TamanhoOriginal, 101 + 22 + aviso->height());
+        c.anda(700);
+        comTitulo->grab(); // laid out at full height: the notice and the strip do not overlap
+        QVERIFY(!aviso->geometry().intersects(comTitulo->pnTituloVideo()->geometry()));
+        QVERIFY(aviso->geometry().bottom() < comTitulo->height());
 
         c.ms = 0;
         c.anda(7000, 100);
         TfrNotificacaoPadrao *seguinte = c.toast();
         c.gestor.AddNotificacao(QStringLiteral("Palestra ao vivo"), seguinte, 5);
         QVERIFY(seguinte->pnTituloVideo()->isHidden());
+        QVERIFY(seguinte->lbAvisoSilencio()->isHidden());
+    }
+
+    // A muted type's toasts held back count only where they would have been shown: not in the
+    // second shell of the same user, not for the robot user.
+    void silencioContaSoOQueEsteShellMostraria()
+    {
+        QTemporaryDir sessao;
+        qputenv("XDG_RUNTIME_DIR", sessao.path().toUtf8());
+        auto volta = qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8()); });
+        QProcess primeiro;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sessao.path());
+        primeiro.setProcessEnvironment(env);
+        primeiro.start(QStringLiteral(TOAST_PROBE), {});
+        QVERIFY(primeiro.waitForReadyRead(20000));
+        QCOMPARE(QString::fromUtf8(primeiro.readLine()).trimmed(), QStringLiteral("mostrou"));
+
+        Cena c;
+        c.gestor.ReceberMensagem(nmNaoMostrarTipo, QStringLiteral("Solicitações liberadas"));
+        const QString chave = TSilencioNotificacoes::Chave(QStringLiteral("Solicitações liberadas"));
+        c.gestor.AddNotificacao(QStringLiteral("Solicitações liberadas"), c.toast(), 5);
+        c.gestor.AddNotificacao(QStringLiteral("Solicitações liberadas"), c.toast(), 5);
+        QCOMPARE(c.mudos.value(chave).section(QLatin1Char('|'), 1, 1), QStringLiteral("0"));
+        primeiro.kill();
+        primeiro.waitForFinished();
+
+        WP_USUARIO_ROBO = true;
+        c.gestor.AddNotificacao(QStringLiteral("Solicitações liberadas"), c.toast(), 5);
+        WP_USUARIO_ROBO = false;
+        QCOMPARE(c.mudos.value(chave).section(QLatin1Char('|'), 1, 1), QStringLiteral("0"));
+        // This shell, now the one that shows toasts, counts.
+        c.gestor.AddNotificacao(QStringLiteral("Solicitações liberadas"), c.toast(), 5);
+        QCOMPARE(c.mudos.value(chave).section(QLatin1Char('|'), 1, 1), QStringLiteral("1"));
+        QVERIFY(c.gestor.notificacoes().empty());
     }
 
     void relogioAtrasadoNaoPrendeAEntrada()
@@ -335,12 +390,80 @@ private slots:
         }
     }
 
+    // A page asking for a new window: web pages go to the desktop's browser and the toast closes;
+    // any other scheme is refused and nothing is started.
+    void janelaNovaSoDaWeb_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("https") << "https://www.zyr.example/palestras" << true;
+        QTest::newRow("http") << "http://www.zyr.example/" << true;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("another program") << "ssh://servidor.example" << false;
+        QTest::newRow("mail") << "mailto:suporte@zyr.example" << false;
+    }
+    void janelaNovaSoDaWeb()
+    {
+        QFETCH(QString, endereco);
+        QFETCH(bool, abre);
+        struct Visao : TVisaoWeb
+        {
+            QWidget w;
+            QWidget *widget() override { return &w; }
+            void carregaHtml(const QString &) override {}
+            void navega(const QUrl &) override {}
+            void executaScript(const QString &) override {}
+        };
+        Visao *visao = nullptr;
+        Cena c;
+        TfrNotificacaoPadrao *t = c.toast();
+        t->webDesativado = [] { return false; };
+        t->criaVisaoWeb = [&visao](QWidget *, QString *) { return visao = new Visao; };
+        t->WVWindowParent1()->show();
+        c.gestor.AddNotificacao(QStringLiteral("ZYR Talk"), t, 60);
+        c.anda(700);
+        QVERIFY(visao && visao->aoPedirNovaJanela);
+        Abertos abertos;
+        for (const char *esquema : {"http", "https", "file", "ssh", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(esquema), &abertos, "abre");
+        visao->aoPedirNovaJanela(QUrl(endereco));
+        for (const char *esquema : {"http", "https", "file", "ssh", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(esquema));
+        QCOMPARE(abertos.urls, abre ? QList<QUrl>{QUrl(endereco)} : QList<QUrl>{});
+        QCOMPARE(c.gestor.notificacoes().at(0)->DateTermino <= TKelmoClock::now(), abre);
+    }
+
+    // Chromium's sandbox stays on wherever it can run; where it cannot, the log says why.
+    void sandboxDaVisaoWeb_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("namespaces");
+        QTest::addColumn<bool>("desligada");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("a user with namespaces") << false << true << false << "";
+        QTest::newRow("root") << true << true << false << "root";
+        QTest::newRow("no user namespaces") << false << false << false << "namespaces";
+        QTest::newRow("switched off from outside") << false << true << true << "QTWEBENGINE_DISABLE_SANDBOX";
+    }
+    void sandboxDaVisaoWeb()
+    {
+        QFETCH(bool, root);
+        QFETCH(bool, namespaces);
+        QFETCH(bool, desligada);
+        QFETCH(QString, motivo);
+        const QString dito = MotivoSemSandboxWeb(root, namespaces, desligada);
+        QCOMPARE(dito.isEmpty(), motivo.isEmpty());
+        QVERIFY2(dito.contains(motivo), qPrintable(dito));
+    }
+
     void paginaDoVideo()
     {
         const QString pagina = TfrNotificacaoPadrao::PaginaVideo(QStringLiteral("https://v.example/a.mp4?x=1&y=\"2\""), true);
         QVERIFY(pagina.contains(QStringLiteral("src=\"https://v.example/a.mp4?x=1&amp;y=&quot;2&quot;\" type=\"video/mp4\"")));
         QVERIFY(pagina.contains(QStringLiteral("controlsList=\"nodownload nofullscreen noplaybackrate\"")));
         QVERIFY(pagina.contains(QStringLiteral("timeupdate")));
+        // A video that cannot load tells the toast, which then shows its text.
+        QVERIFY(pagina.contains(QStringLiteral("onerror=\"window.chrome.webview.postMessage('FalhouVideo')\"")));
         QVERIFY(!TfrNotificacaoPadrao::PaginaVideo(QStringLiteral("a.mp4"), false).contains(QStringLiteral("timeupdate")));
     }
 
@@ -360,6 +483,9 @@ private slots:
         QFETCH(QString, caso);
         QTemporaryDir vazia;
         TProgramFolder::setPath(caso == u"ausente" ? vazia.path() : qEnvironmentVariable("KELMO_DIST_DIR"));
+        // The first web view of the process: as root the engine runs without its sandbox, and says so.
+        if (caso == u"ausente" && geteuid() == 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sem sandbox.*root")));
         TfrNotificacaoPadrao t;
         t.webDesativado = [caso]() -> bool {
             if (caso == u"erro")

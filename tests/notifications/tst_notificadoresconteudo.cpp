@@ -8,17 +8,25 @@
 #include "sessao.h"
 #include "sqlcatalog.h"
 #include "testdatabase.h"
+#include "gestornotificacoes.h"
 #include "tfrnotificacaopadrao.h"
 #include "tsqlmgr.h"
 #include "webgetsql.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
 namespace {
+// As the host does before its application exists, for the web view library loaded later.
+[[maybe_unused]] const bool g_contextos = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
 struct Toast
 {
     QString tipo;
@@ -224,7 +232,7 @@ private slots:
         QVERIFY(!talk->pnTituloVideo()->isVisibleTo(talk)); // a blank title shows no strip
         QVERIFY(talk->FPodeMoverNotificacao);
         QVERIFY(!talk->FOnFirstClickVideo);
-        QVERIFY(talk->property("paginaAoVivo").toString().contains(QStringLiteral("/embed/Rf2027ibsCB\"")));
+        QVERIFY(talk->FEnderecoInicial.toString().endsWith(QStringLiteral("/embed/Rf2027ibsCB")));
 
         // The talk's link is unchanged: the course comes at the next pass, once.
         QVERIFY(m_n->internalNotificaZYRTalk());
@@ -252,6 +260,38 @@ private slots:
         QCOMPARE(m_abertos, QList<QUrl>{QUrl(QStringLiteral("https://youtu.be/Lm8pQ2wE5rT"))});
     }
 
+    // A talk and a course on air together, through the real toast manager: the talk first, the
+    // course at the next pass as a toast of its own beside it; neither is lost.
+    void palestraECursoNoArJuntos()
+    {
+        executa(QStringLiteral("delete from TPODCASTS"));
+        executa(QStringLiteral("delete from TCURSOS"));
+        noAr(QStringLiteral("TPODCASTS"), 92, QStringLiteral("Palestra"), QStringLiteral("https://youtu.be/Rf2027ibsCB"),
+             "dateadd(-1 hour to localtimestamp)", "dateadd(2 hour to localtimestamp)");
+        noAr(QStringLiteral("TCURSOS"), 401, QStringLiteral("Curso"), QStringLiteral("https://youtu.be/Lm8pQ2wE5rT"),
+             "dateadd(-1 hour to localtimestamp)", "dateadd(3 hour to localtimestamp)");
+        executa(QStringLiteral("update TCURSOS set BDCODSIS = 54"));
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        TGestorDeNotificacoes gestor(&m_janela->janela);
+        gestor.areaDeTrabalho = [] { return QRect(0, 0, 1280, 800); };
+        gestor.silencio().ler = [](const QString &) { return QString(); };
+        gestor.silencio().gravar = [](const QString &, const QString &) {};
+        m_n->mostraToast = [&gestor](const QString &tipo, TfrNotificacaoPadrao *t, int s) {
+            t->webDesativado = [] { return true; };
+            gestor.AddNotificacao(tipo, t, s);
+        };
+        QVERIFY(m_n->internalNotificaZYRTalk());
+        QVERIFY(m_n->internalNotificaZYRTalk());
+        QCOMPARE(gestor.notificacoes().size(), size_t(2));
+        QCOMPARE(gestor.notificacoes().at(0)->Tipo, QStringLiteral("ZYR Talk"));
+        QCOMPARE(gestor.notificacoes().at(1)->Tipo, QStringLiteral("ZYR Talk"));
+        QVERIFY(!gestor.notificacoes().at(0)->Notificacao->FOnFirstClickVideo);
+        QVERIFY(gestor.notificacoes().at(1)->Notificacao->FOnFirstClickVideo); // the course's enrolment
+        QVERIFY(!m_n->internalNotificaZYRTalk());
+        QCOMPARE(gestor.notificacoes().size(), size_t(2));
+    }
+
     void transmissaoSemVideo_data()
     {
         QTest::addColumn<QString>("link");
@@ -274,7 +314,7 @@ private slots:
         // No player for a link without a video: the toast shows its text to click.
         QVERIFY(!t->WVWindowParent1()->isVisibleTo(t));
         QVERIFY(t->lbCorpo()->isVisibleTo(t));
-        QVERIFY(t->property("paginaAoVivo").isNull());
+        QVERIFY(t->FEnderecoInicial.isEmpty());
         t->show();
         QTest::mouseClick(t->lbCorpo(), Qt::LeftButton);
         QCOMPARE(m_abertos.size(), abre ? 1 : 0);
@@ -308,6 +348,10 @@ private slots:
         QTest::mouseClick(t->btAcao(), Qt::LeftButton);
         QCOMPARE(m_forms, QStringList{QStringLiteral("TfrInformativoszyr")});
 
+        // The strip and the toast grow by 15 for the action panel.
+        QCOMPARE(t->pnTituloVideo()->height(), 22 + 15);
+        QCOMPARE(t->height(), 200 + 22 + 15);
+
         // At most one a day, though another one is still unseen.
         m_n->internalNotificaInformativos();
         QCOMPARE(m_toasts.size(), 1);
@@ -317,6 +361,63 @@ private slots:
         m_n->internalNotificaInformativos();
         QCOMPARE(m_toasts.size(), 1);
     }
+
+    // Without a title the toast still grows by the action panel's 15 pixels.
+    void informativoSemTitulo()
+    {
+        executa(QStringLiteral("delete from TINFORMATIVOSZYR_USU"));
+        executa(QStringLiteral("delete from TINFORMATIVOSZYR"));
+        noAr(QStringLiteral("TINFORMATIVOSZYR"), 12, QString(), QStringLiteral("https://videos.zyr.example/12.mp4"),
+             "dateadd(-1 day to localtimestamp)", "dateadd(1 day to localtimestamp)");
+        m_n->internalNotificaInformativos();
+        QCOMPARE(m_toasts.size(), 1);
+        TfrNotificacaoPadrao *t = m_toasts[0].janela;
+        QVERIFY(!t->pnTituloVideo()->isVisibleTo(t));
+        QCOMPARE(t->height(), 200 + 15);
+        QCOMPARE(t->btAcao()->text(), QStringLiteral("Mostrar todos"));
+    }
+
+#ifdef KELMO_COM_VISAOWEB
+    // No network (an office behind a proxy): the player cannot load, and the toast shows the
+    // broadcast's title and the link to click instead of a broken page.
+    void semRedeMostraTexto_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("talk") << "TPODCASTS";
+        QTest::newRow("informativo") << "TINFORMATIVOSZYR";
+    }
+    void semRedeMostraTexto()
+    {
+        QFETCH(QString, tabela);
+        for (const char *t : {"TPODCASTS", "TCURSOS", "TINFORMATIVOSZYR_USU", "TINFORMATIVOSZYR"})
+            executa(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        // Nothing listens there: every address of the player is refused.
+        QSettings s(QStringLiteral("Tavrion"), QStringLiteral("kelmo"));
+        s.setValue(QStringLiteral("Video/PlayerAoVivo"), QStringLiteral("http://127.0.0.1:9/embed/"));
+        auto volta = qScopeGuard([&s] { s.remove(QStringLiteral("Video/PlayerAoVivo")); });
+        const bool talk = tabela == u"TPODCASTS";
+        noAr(tabela, 93, QStringLiteral("Fechamento anual"),
+             talk ? QStringLiteral("https://youtu.be/Rf2027ibsCB") : QStringLiteral("http://127.0.0.1:9/93.mp4"),
+             "dateadd(-1 hour to localtimestamp)", "dateadd(1 hour to localtimestamp)");
+        if (talk)
+            QVERIFY(m_n->internalNotificaZYRTalk());
+        else
+            m_n->internalNotificaInformativos();
+        TfrNotificacaoPadrao *toast = m_toasts.value(0).janela;
+        QVERIFY(toast);
+        toast->webDesativado = [] { return false; };
+        TProgramFolder::setPath(qEnvironmentVariable("KELMO_DIST_DIR"));
+        auto programa = qScopeGuard([this] { TProgramFolder::setPath(m_programa.path()); });
+        toast->show();
+        QVERIFY(toast->visaoWeb()); // the web view started
+        QTRY_VERIFY_WITH_TIMEOUT(toast->usandoTexto(), 30000);
+        QVERIFY(toast->lbCorpo()->isVisible());
+        QCOMPARE(toast->lbCorpo()->text(), QStringLiteral("Clique aqui para assistir!"));
+        QCOMPARE(toast->lbTituloVideo()->text(), QStringLiteral("Fechamento anual"));
+        QTest::mouseClick(toast->lbCorpo(), Qt::LeftButton);
+        QCOMPARE(m_abertos.size(), 1);
+    }
+#endif
 };
 
 // The enrolment through kelmo-webquery: values bound by the service, sent once.

@@ -13,6 +13,8 @@
 #include "utilmenus.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,13 +55,22 @@ void TControleNoticias::GravaDataNews(const QDate &dia)
 
 QWidget *TControleNoticias::mostra(QWidget *form)
 {
+    // The screen opens in the middle of the desktop (of the screen, when it floats on its own).
     if (QMdiArea *area = TUtilForms_ZYR::mdiArea()) {
         QMdiSubWindow *sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(sub->sizeHint().expandedTo(QSize(560, 480)));
         sub->show();
+        QRect r = sub->geometry();
+        r.moveCenter(area->viewport()->rect().center());
+        sub->move(qMax(0, r.x()), qMax(0, r.y()));
         return sub;
     }
+    QRect r(QPoint(), form->size());
+    const QScreen *tela = m_janela && m_janela->screen() ? m_janela->screen() : QGuiApplication::primaryScreen();
+    if (tela)
+        r.moveCenter(tela->availableGeometry().center());
+    form->move(r.topLeft());
     form->show();
     return form;
 }

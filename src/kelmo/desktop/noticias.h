@@ -62,8 +62,9 @@ QList<TCurso> parseCursos(const QByteArray &conteudo);
 // The list's "Título": the title, and " - " + the complement when there is one.
 QString tituloNoticia(const TNoticia &noticia);
 
-// A text from the files made safe for the page: everything escaped, then the plain formatting
-// tags without attributes (b, i, u, p, br, strong, em) given back.
+// The maker's HTML made safe for the page: formatting, fonts, lists, tables, links to web pages and
+// pictures carried inside the text are kept; scripts, styles, frames, other addresses and every
+// other tag or attribute are dropped (their text stays), and stray "<" or "&" become text.
 QString htmlSeguro(const QString &fragmento);
 
 QString ColorToHtmlHex(const QColor &cor);

@@ -122,8 +122,10 @@ void TSuporteSocial::criaRedesSociais()
             m_pmRedes->addSection(TControleNomeSistema::getTextoSubstituindoSistema(QString::fromUtf8(r.grupo)));
         QAction *a = m_pmRedes->addAction(QString::fromUtf8(r.caption));
         a->setObjectName(QLatin1String(r.nome));
-        if (r.dica)
+        if (r.dica) {
             a->setToolTip(QString::fromUtf8(r.dica));
+            a->setStatusTip(a->toolTip());
+        }
         connect(a, &QAction::triggered, this, [this, a] { abreRedeSocial(a); });
     }
     // The style draws a group's heading across the menu but does not widen the menu for it: the

@@ -2,10 +2,12 @@
 
 #include "noticias.h"
 #include "programfolder.h"
+#include "temas.h"
 #include "utilforms.h"
 #include "windowmenu.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -29,6 +31,8 @@ Q_LOGGING_CATEGORY(lcNoticias, "kelmo.desktop.noticias", QtWarningMsg)
 namespace {
 const QColor kLinhaPar(0xEE, 0xEE, 0xEE);
 
+const QColor kFimCabecalho(0x9c, 0xc3, 0xe6);
+
 // The 41-pixel header band.
 class TCabecalhoGradiente : public QWidget
 {
@@ -37,15 +41,17 @@ public:
     {
         setObjectName(QStringLiteral("Chart1"));
         setFixedHeight(41);
-        auto *rotulo = new QLabel(titulo, this);
-        rotulo->setObjectName(QStringLiteral("lbTitulo"));
-        QFont f = rotulo->font();
+        m_rotulo = new QLabel(titulo, this);
+        m_rotulo->setObjectName(QStringLiteral("lbTitulo"));
+        QFont f = m_rotulo->font();
         f.setPixelSize(24);
         f.setBold(true);
-        rotulo->setFont(f);
+        m_rotulo->setFont(f);
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(10, 0, 0, 0);
-        l->addWidget(rotulo);
+        l->addWidget(m_rotulo);
+        // A theme of the suite starts the band with its window colour.
+        m_inicio = TTemasZYR::EstiloPersonalizado() ? TTemasZYR::Cores().janela : palette().color(QPalette::Window);
     }
 
 protected:
@@ -53,10 +59,27 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, palette().color(QPalette::Window));
-        g.setColorAt(1, QColor(0x9c, 0xc3, 0xe6));
+        g.setColorAt(0, m_inicio);
+        g.setColorAt(1, kFimCabecalho);
         p.fillRect(rect(), g);
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // The title is read over the stretch of the band under it.
+        const int fim = 10 + m_rotulo->fontMetrics().horizontalAdvance(m_rotulo->text());
+        const double largura = qMax(1, width());
+        QPalette pal = m_rotulo->palette();
+        pal.setColor(QPalette::WindowText,
+                     TTemasZYR::Legivel(palette().color(QPalette::WindowText),
+                                        {TTemasZYR::Mistura(m_inicio, kFimCabecalho, 10 / largura),
+                                         TTemasZYR::Mistura(m_inicio, kFimCabecalho, fim / largura)}));
+        m_rotulo->setPalette(pal);
+    }
+
+private:
+    QLabel *m_rotulo = nullptr;
+    QColor m_inicio;
 };
 } // namespace
 
@@ -102,9 +125,22 @@ TfrListaConteudo::TfrListaConteudo(const QString &nome, const QString &titulo, Q
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->viewport()->setCursor(Qt::PointingHandCursor);
+    // The selected row is read too: its band darkened or lightened as far as its text needs, with
+    // room for the thin strokes of the dates.
+    QPalette selecao = m_lista->palette();
+    for (auto grupo : {QPalette::Active, QPalette::Inactive})
+        selecao.setColor(grupo, QPalette::Highlight,
+                         TTemasZYR::Legivel(selecao.color(grupo, QPalette::Highlight),
+                                            {selecao.color(grupo, QPalette::HighlightedText)}, 5.5));
+    m_lista->setPalette(selecao);
     m_wb = new QTextBrowser(splitter);
     m_wb->setObjectName(QStringLiteral("WB"));
     m_wb->setOpenLinks(false);
+    // Only links to web pages are left in the page; they open in the desktop's browser.
+    connect(m_wb, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
+        if (url.scheme() == u"http" || url.scheme() == u"https")
+            QDesktopServices::openUrl(url);
+    });
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
     coluna->addWidget(splitter, 1);
@@ -161,11 +197,20 @@ void TfrListaConteudo::adicionaLinha(const QString &data, const QString &titulo,
 {
     auto *item = new QTreeWidgetItem(m_lista, {data, titulo});
     const int linha = m_lista->indexOfTopLevelItem(item);
-    if (linha % 2 == 0)
-        for (int c = 0; c < 2; ++c)
-            item->setBackground(c, kLinhaPar);
-    for (int c = 0; c < 2; ++c)
-        item->setForeground(c, Qt::black);
+    if (TTemasZYR::EstiloPersonalizado()) {
+        // The theme's text on its two row tones.
+        const TCoresEstilo cores = TTemasZYR::Cores();
+        for (int c = 0; c < 2; ++c) {
+            item->setBackground(c, linha % 2 == 0 ? cores.sombra3DEscura : cores.grade);
+            item->setForeground(c, cores.textoJanela);
+        }
+    } else {
+        for (int c = 0; c < 2; ++c) {
+            if (linha % 2 == 0)
+                item->setBackground(c, kLinhaPar);
+            item->setForeground(c, Qt::black);
+        }
+    }
     wListaComplete << pagina;
 }
 

@@ -218,8 +218,7 @@ void TMenuGroup::MontaMenu(QMenuBar *origem, QMenuBar *alvo)
     if (!origem || !alvo)
         return;
     m_personalizacao = uExternalUtils::GetPersonalizacao_Codigo();
-    if (WP_PERSONALIZACAO_CODIGO != 50)
-        alvo->setProperty("ownerDraw", true); // for the menu drawing
+    alvo->setProperty("ownerDraw", WP_PERSONALIZACAO_CODIGO != 50); // the maker's own installation: plain menus
 
     ReLoadPrivilegiosSeMudou();
     ItensMenu::CursorEspera cursor;

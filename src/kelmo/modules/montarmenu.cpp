@@ -4,6 +4,7 @@
 #include "classeskelmo.h"
 #include "classregistry.h"
 #include "controlenomesistema.h"
+#include "estilomenu.h"
 #include "sessao.h"
 #include "temporizador.h"
 #include "tpublicas.h"
@@ -60,6 +61,31 @@ TMontadorMenu::TMontadorMenu(QMainWindow *janela) : QObject(janela), m_janela(ja
 TMontadorMenu::~TMontadorMenu()
 {
     delete m_form;
+}
+
+void TMontadorMenu::setEstiloMenu(TEstiloMenuKelmo *estilo)
+{
+    m_estilo = estilo;
+}
+
+void TMontadorMenu::AplicaEstilo(QMenuBar *menu)
+{
+    if (!menu || !m_estilo)
+        return;
+    if (menu->property("ownerDraw").toBool()) {
+        m_estilo->Aplica(menu);
+        return;
+    }
+    for (QMenu *m : menu->findChildren<QMenu *>())
+        if (m->style() == m_estilo)
+            m->setStyle(nullptr);
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->menu()->style() == m_estilo) {
+            a->menu()->setStyle(nullptr);
+            for (QMenu *m : a->menu()->findChildren<QMenu *>())
+                if (m->style() == m_estilo)
+                    m->setStyle(nullptr);
+        }
 }
 
 void TMontadorMenu::setTrava(std::function<void()> begin, std::function<void()> end)
@@ -142,6 +168,7 @@ bool TMontadorMenu::MontarMenu(QMenuBar *menu, TTypeSistema tipo)
 
     habilitaBotoes();
     itensEspeciais(menu);
+    AplicaEstilo(menu);
     return true;
 }
 
@@ -201,4 +228,5 @@ void TMontadorMenu::setReChargerMenu()
     TMenuGroup::ReLoadPrivilegios();
     grupo.FGrupoMaster = TMenuGroup::GrupoMaster();
     grupo.MontaMenuRelatorio(m_janela->menuBar());
+    AplicaEstilo(m_janela->menuBar());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMenuBar;
+class TEstiloMenuKelmo;
 class TMenuGroup;
 
 // Builds a module's shell menu from the module's main form, owned by the main window. One module
@@ -34,6 +35,10 @@ public:
 
     // The redraw lock taken around the assembly.
     void setTrava(std::function<void()> begin, std::function<void()> end);
+    // The owner drawing of module menus, given to every drop-down of an owner-drawn menu bar (the
+    // recharged report folders too); the maker's own installation keeps plain menus.
+    void setEstiloMenu(TEstiloMenuKelmo *estilo);
+    void AplicaEstilo(QMenuBar *menu);
 
     // The main-form class of a module; finance is CLASSE_FINANCEIRO, or "TfrFinanceiro" when the
     // report menus are recharged. Empty for a module without one.
@@ -60,6 +65,7 @@ private:
     QMainWindow *m_janela;
     QPointer<QMainWindow> m_form;
     QPointer<TMenuGroup> m_grupo;
+    QPointer<TEstiloMenuKelmo> m_estilo;
     TTypeSistema m_tipo = tsKelmo;
     std::function<void()> m_travaInicio;
     std::function<void()> m_travaFim;

@@ -116,8 +116,10 @@ void TRecursosKelmo::LoadResources(QWidget *janela, TResources_ZYR &recursos)
     for (const auto &[nome, dica] : dicas) {
         const QString texto = TControleNomeSistema::getTextoSubstituindoSistema(QString::fromUtf8(dica));
         for (QObject *o : janela->findChildren<QObject *>(QLatin1String(nome))) {
-            if (auto *a = qobject_cast<QAction *>(o))
+            if (auto *a = qobject_cast<QAction *>(o)) {
                 a->setToolTip(texto);
+                a->setStatusTip(texto);
+            }
             else if (auto *w = qobject_cast<QWidget *>(o))
                 w->setToolTip(texto);
         }

@@ -96,12 +96,20 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
         return;
     bool habilitada = true;
     try {
-        habilitada = m_silencio.NotificacaoHabilitada(prTipo);
+        habilitada = m_silencio.NotificacaoHabilitada(prTipo, false);
     } catch (const std::exception &e) {
         qCWarning(lcNotificacoes) << "Silêncio não lido:" << e.what();
     }
-    const bool estaInstancia = habilitada && TryMutexMultiKelmo();
-    if (!habilitada || !estaInstancia || WP_USUARIO_ROBO) {
+    const bool estaInstancia = !WP_USUARIO_ROBO && TryMutexMultiKelmo();
+    // Held back counts only what this shell would have shown: not another shell's, not the robot's.
+    if (!habilitada && estaInstancia) {
+        try {
+            m_silencio.NotificacaoHabilitada(prTipo, true);
+        } catch (const std::exception &e) {
+            qCWarning(lcNotificacoes) << "Silêncio não gravado:" << e.what();
+        }
+    }
+    if (!habilitada || !estaInstancia) {
         qCInfo(lcNotificacoes).noquote() << "Notificação descartada:" << prTipo
                                          << (!habilitada ? "(silenciada)" : !estaInstancia ? "(outra instância)" : "(robô)");
         descarta(prNotificacao);
@@ -109,8 +117,11 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     }
     const QDateTime agora = TKelmoClock::now();
     const QDateTime termino = agora.addSecs(prTempoEmSegundos);
+    QString grupo = prNotificacao->property(kGrupo).toString();
+    if (grupo.isEmpty())
+        grupo = prTipo;
     for (const auto &n : FNotificoes)
-        if (n->Tipo == prTipo && n->Status != nsFechando) {
+        if (n->Grupo == grupo && n->Status != nsFechando) {
             if (termino > n->DateTermino)
                 n->DateTermino = termino;
             descarta(prNotificacao);
@@ -120,7 +131,7 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     try {
         const int retidas = m_silencio.RetidasAoTerminar(prTipo);
         if (retidas > 0)
-            prNotificacao->ConfiguraPanelInfomacoesAdicional(
+            prNotificacao->MostraAvisoSilencio(
                 QStringLiteral("Silêncio encerrado: %1 notificações deste tipo não foram mostradas.").arg(retidas));
     } catch (const std::exception &e) {
         qCWarning(lcNotificacoes) << "Silêncio não lido:" << e.what();
@@ -130,6 +141,7 @@ void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacao
     atual->Notificacao = prNotificacao;
     atual->DateTermino = termino;
     atual->Tipo = prTipo;
+    atual->Grupo = grupo;
     atual->Status = nsCriando;
     atual->TamanhoOriginal = prNotificacao->height();
     prNotificacao->FTipo = prTipo;

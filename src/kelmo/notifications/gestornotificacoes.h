@@ -24,6 +24,9 @@ struct TNoficacaoAtual
     QPointer<TfrNotificacaoPadrao> Notificacao;
     QDateTime DateTermino;
     QString Tipo;
+    // Toasts of one group are folded into the running one; the group is the type unless the toast
+    // names another.
+    QString Grupo;
     TNotificacaoStatus Status = nsCriando;
     int TamanhoOriginal = 0;
     QPoint BottomRight;
@@ -38,6 +41,9 @@ class TGestorDeNotificacoes : public QObject
 {
     Q_OBJECT
 public:
+    // A toast's property naming its folding group when it is not its type.
+    static constexpr const char *kGrupo = "grupoNotificacao";
+
     explicit TGestorDeNotificacoes(QWidget *janela);
     ~TGestorDeNotificacoes() override;
 

@@ -58,13 +58,6 @@ QImage figura(const QString &nome)
     TResourceBundle padroes(TResourceBundle::standardLibraryFile());
     return padroes.isOpen() ? padroes.loadImage(nome) : QImage();
 }
-
-void corDoTexto(QLabel *rotulo, const QColor &cor)
-{
-    QPalette p = rotulo->palette();
-    p.setColor(QPalette::WindowText, cor);
-    rotulo->setPalette(p);
-}
 } // namespace
 
 // --- the service-desk date-time ---
@@ -141,16 +134,6 @@ QString ExtractYouTubeID(const QString &url, const TEnderecosVideo &e)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString PaginaAoVivo(const QString &enderecoEmbed)
-{
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><style>"
-                          "html,body{margin:0;padding:0;width:100%;height:100%;background:#000;overflow:hidden;}"
-                          "iframe{border:0;width:100%;height:100%;}</style></head><body>"
-                          "<iframe src=\"") +
-           enderecoEmbed.toHtmlEscaped() +
-           QStringLiteral("\" allow=\"autoplay; encrypted-media\" allowfullscreen></iframe></body></html>");
-}
-
 // --- the notifiers ---
 
 TNotificadoresConteudo::TNotificadoresConteudo(QWidget *janela, TGestorDeNotificacoes *gestor)
@@ -198,8 +181,9 @@ TfrNotificacaoPadrao *TNotificadoresConteudo::criaToast(const QString &titulo, c
     if (!img.isNull())
         image1->setPixmap(QPixmap::fromImage(img));
     image1->setProperty("figura", imagem);
-    toast->lbTitulo()->setIndent(54);
-    toast->lbCorpo()->setIndent(54);
+    // Beside the picture; a margin, as a wrapped text loses an indent.
+    toast->lbTitulo()->setContentsMargins(54, 0, 0, 0);
+    toast->lbCorpo()->setContentsMargins(54, 0, 0, 0);
     image1->raise();
     return toast;
 }
@@ -208,10 +192,10 @@ TfrNotificacaoPadrao *TNotificadoresConteudo::criaToastVideo(const QString &titu
 {
     auto *toast = new TfrNotificacaoPadrao(m_janela);
     toast->lbTituloBarra()->setText(tituloBarra);
-    corDoTexto(toast->lbTituloBarra(), Qt::red);
+    toast->setCorTexto(toast->lbTituloBarra(), Qt::red);
     QLabel *corpo = toast->lbCorpo();
     corpo->setText(QStringLiteral("Clique aqui para assistir!"));
-    corDoTexto(corpo, kAzulLink);
+    toast->setCorTexto(corpo, kAzulLink);
     QFont f = corpo->font();
     f.setUnderline(true);
     corpo->setFont(f);
@@ -332,17 +316,18 @@ bool TNotificadoresConteudo::internalNotificaZYRTalk()
         toast->WVWindowParent1()->hide();
         toast->lbCorpo()->show();
     } else {
-        const QString pagina = PaginaAoVivo(enderecos.embed + id);
-        toast->setProperty("paginaAoVivo", pagina);
-        // The toast makes its web view when it first shows; the player goes in right after.
-        toast->installEventFilter(this);
+        // The player itself is the page: when it cannot load (no network, a proxy refusing) the
+        // toast shows its text and the link.
+        toast->FEnderecoInicial = QUrl(enderecos.embed + id);
     }
     const QString titulo = ao->titulo.trimmed();
     if (!titulo.isEmpty())
         toast->ConfiguraPanelInfomacoesAdicional(ao->titulo);
     if (ao->curso)
         toast->FOnFirstClickVideo = [this](TfrNotificacaoPadrao *) { OnClickCursoInscricao(); };
-    // It stays until the broadcast ends; a clock behind the database's still gets a minute.
+    // It stays until the broadcast ends; a clock behind the database's still gets a minute. A course
+    // on air beside a talk comes as a toast of its own, not folded into the talk's.
+    toast->setProperty(TGestorDeNotificacoes::kGrupo, ao->curso ? QStringLiteral("ZYR Talk/curso") : QString());
     const qint64 segundos = ao->fim.isValid() ? TKelmoClock::now().secsTo(ao->fim) : 0;
     mostraToast(QStringLiteral("ZYR Talk"), toast, int(std::clamp<qint64>(segundos, 60, 24 * 3600)));
     return true;
@@ -390,20 +375,21 @@ void TNotificadoresConteudo::internalNotificaInformativos()
         toast->lbCorpo()->show();
     }
     toast->ConfiguraPanelInfomacoesAdicional(titulo);
-    if (!titulo.isEmpty()) {
-        QFrame *faixa = toast->pnTituloVideo();
-        faixa->setFixedHeight(faixa->height() + 15);
-        toast->resize(toast->width(), toast->height() + 15);
-        QPushButton *acao = toast->btAcao();
-        acao->setText(QStringLiteral("Mostrar todos"));
-        const int margem = (faixa->width() > 0 ? toast->width() - 100 : 220) / 2;
-        acao->setGeometry(margem, faixa->height() - 2 - 20, toast->width() - 2 * margem, 20);
-        acao->setStyleSheet(QStringLiteral("QPushButton{background-color: rgb(93,176,226); color: white; "
-                                           "font-weight: bold; border: none; border-radius: 5px;}"));
-        acao->show();
-        acao->raise();
-        toast->setOnClickBotaoAcao([this] { OnClickInformativos(false); });
-    }
+    // The strip and the toast grow by 15 for the action panel, with or without a title.
+    QFrame *faixa = toast->pnTituloVideo();
+    faixa->setFixedHeight(faixa->height() + 15);
+    toast->resize(toast->width(), toast->height() + 15);
+    QPushButton *acao = toast->btAcao();
+    acao->setText(QStringLiteral("Mostrar todos"));
+    const int margem = (toast->width() - 100) / 2;
+    acao->setGeometry(margem, faixa->height() - 2 - 20, toast->width() - 2 * margem, 20);
+    // The title keeps the strip above the panel.
+    const QRect rotulo = toast->lbTituloVideo()->geometry();
+    toast->lbTituloVideo()->setGeometry(rotulo.x(), 0, rotulo.width(), faixa->height() - 22);
+    toast->setCorBotaoAcao(QColor(93, 176, 226));
+    acao->show();
+    acao->raise();
+    toast->setOnClickBotaoAcao([this] { OnClickInformativos(false); });
     mostraToast(QStringLiteral("Informativos"), toast, 1800);
     TSQLMgrDoPool mgr;
     mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::RegistraInformativoVisto), {idWeb, WP_CODIGOUSUARIO}, true);
@@ -465,14 +451,6 @@ bool TNotificadoresConteudo::eventFilter(QObject *watched, QEvent *event)
             ZYRTalkClick();
         else if (acao == u"informativos")
             OnClickInformativos(true);
-    } else if (event->type() == QEvent::Show) {
-        if (auto *toast = qobject_cast<TfrNotificacaoPadrao *>(watched)) {
-            QPointer<TfrNotificacaoPadrao> t(toast);
-            QTimer::singleShot(0, this, [t] {
-                if (t && t->visaoWeb())
-                    t->visaoWeb()->carregaHtml(t->property("paginaAoVivo").toString());
-            });
-        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -43,9 +43,6 @@ struct TEnderecosVideo
 // The 11-character video id in a link of the video site, or empty.
 QString ExtractYouTubeID(const QString &url, const TEnderecosVideo &enderecos = TEnderecosVideo::Configurados());
 
-// The page the broadcast toast's web view shows: the site's player for that video.
-QString PaginaAoVivo(const QString &enderecoEmbed);
-
 // What the main window announces from the office database every two minutes: service-desk
 // interactions, released requests, live broadcasts and the informativos; and what their toasts do
 // when clicked. Toasts are owned by the main window and handed to the toast manager.

@@ -44,14 +44,16 @@ void TSilencioNotificacoes::salva(const QString &tipo, const Estado &e)
                                                     : QString());
 }
 
-bool TSilencioNotificacoes::NotificacaoHabilitada(const QString &tipo)
+bool TSilencioNotificacoes::NotificacaoHabilitada(const QString &tipo, bool conta)
 {
     Estado e = carrega(tipo);
     if (!e.ate.isValid())
         return true;
     if (TKelmoClock::now() < e.ate) {
-        ++e.retidas;
-        salva(tipo, e);
+        if (conta) {
+            ++e.retidas;
+            salva(tipo, e);
+        }
         return false;
     }
     e.ate = QDateTime();

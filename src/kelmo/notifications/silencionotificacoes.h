@@ -15,8 +15,8 @@ public:
 
     TSilencioNotificacoes();
 
-    // False while the type is muted; each such answer counts one toast held back.
-    bool NotificacaoHabilitada(const QString &tipo);
+    // False while the type is muted; with conta, each such answer counts one toast held back.
+    bool NotificacaoHabilitada(const QString &tipo, bool conta = true);
     void DesabilitarNotificacao(const QString &tipo);
     // Once per ended mute: how many toasts of the type it held back (-1 when there is nothing to tell).
     int RetidasAoTerminar(const QString &tipo);

@@ -3,6 +3,7 @@
 #include "dialogos.h"
 #include "resourcebundle.h"
 #include "sqlcatalog.h"
+#include "temas.h"
 #include "tsqlmgr.h"
 #include "visaoweb.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -28,7 +30,27 @@ bool parametroDesativaWeb()
     return !mgr->IsEmpty() && mgr->FN(QStringLiteral("BDVALORINT")).AsInteger() == 1;
 }
 
-QToolButton *botaoDaBarra(QWidget *pai, const char *nome, const QString &texto)
+QString corCss(const QColor &cor)
+{
+    return cor.name(QColor::HexRgb);
+}
+
+void pintaFundo(QWidget *w, const QColor &cor)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setPalette(p);
+}
+
+void pintaTexto(QLabel *rotulo, const QColor &cor)
+{
+    QPalette p = rotulo->palette();
+    p.setColor(QPalette::WindowText, cor);
+    rotulo->setPalette(p);
+}
+
+QToolButton *botaoDaBarra(QWidget *pai, const char *nome, const QString &texto, const QColor &cor)
 {
     auto *b = new QToolButton(pai);
     b->setObjectName(QLatin1String(nome));
@@ -40,13 +62,14 @@ QToolButton *botaoDaBarra(QWidget *pai, const char *nome, const QString &texto)
     QFont f(QStringLiteral("Segoe UI"));
     f.setBold(true);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("color: black;"));
+    b->setStyleSheet(QStringLiteral("color: %1;").arg(corCss(cor)));
     return b;
 }
 } // namespace
 
 TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_personalizado(TTemasZYR::EstiloPersonalizado())
 {
     setObjectName(QStringLiteral("TfrNotificacaoPadrao"));
     setWindowTitle(QStringLiteral("Notificação"));
@@ -54,6 +77,10 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setFont(QFont(QStringLiteral("Verdana")));
     webDesativado = &parametroDesativaWeb;
+    criaVisaoWeb = [](QWidget *host, QString *erro) { return CriaVisaoWeb(host, erro); };
+    // A theme of the suite: no picture, the theme's window colour under the texts and its button
+    // face under the web view and the caption strip.
+    const TCoresEstilo cores = TTemasZYR::Cores();
 
     m_fundo = new QLabel(this);
     m_fundo->setObjectName(QStringLiteral("FundoImage"));
@@ -64,6 +91,7 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
         if (!imagem.isNull())
             m_fundo->setPixmap(QPixmap::fromImage(imagem));
     }
+    m_fundo->setVisible(!m_personalizado);
     setAutoFillBackground(true);
 
     // The content keeps its full height; the manager's smaller heights clip it from below.
@@ -88,8 +116,9 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     negrito.setBold(true);
     m_lbTituloBarra->setFont(negrito);
     m_lbTituloBarra->installEventFilter(this);
-    m_btMais = botaoDaBarra(panel2, "btMais", QStringLiteral("..."));
-    m_btFechar = botaoDaBarra(panel2, "btFechar", QStringLiteral("X"));
+    const QColor corBotoes = m_personalizado ? cores.textoJanela : QColor(Qt::black);
+    m_btMais = botaoDaBarra(panel2, "btMais", QStringLiteral("..."), corBotoes);
+    m_btFechar = botaoDaBarra(panel2, "btFechar", QStringLiteral("X"), corBotoes);
     m_btMais->setAccessibleName(QStringLiteral("Silenciar este tipo de notificação"));
     m_btFechar->setAccessibleName(QStringLiteral("Fechar notificação"));
     barra->addWidget(image2);
@@ -122,6 +151,8 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     m_host = new QWidget(panel1);
     m_host->setObjectName(QStringLiteral("WVWindowParent1"));
     m_host->hide();
+    if (m_personalizado)
+        pintaFundo(m_host, cores.faceBotao);
     corpo->addWidget(panel4);
     corpo->addWidget(m_lbCorpo, 1);
     corpo->addWidget(m_host, 1);
@@ -130,15 +161,14 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     m_pnTituloVideo = new QFrame(m_conteudo);
     m_pnTituloVideo->setObjectName(QStringLiteral("pnTituloVideo"));
     m_pnTituloVideo->setFixedHeight(35);
-    m_pnTituloVideo->setAutoFillBackground(true);
-    QPalette paleta = m_pnTituloVideo->palette();
-    paleta.setColor(QPalette::Window, QColor(240, 240, 239));
-    m_pnTituloVideo->setPalette(paleta);
+    const QColor corFaixa = m_personalizado ? cores.faceBotao : QColor(240, 240, 239);
+    pintaFundo(m_pnTituloVideo, corFaixa);
     m_lbTituloVideo = new QLabel(m_pnTituloVideo);
     m_lbTituloVideo->setObjectName(QStringLiteral("lbTituloVideo"));
     m_lbTituloVideo->setTextFormat(Qt::PlainText);
     m_lbTituloVideo->setWordWrap(true);
     m_lbTituloVideo->setAlignment(Qt::AlignCenter);
+    pintaTexto(m_lbTituloVideo, TTemasZYR::Legivel(palette().color(QPalette::WindowText), {corFaixa}));
     m_btAcao = new QPushButton(QStringLiteral("Mostrar todos"), m_pnTituloVideo);
     m_btAcao->setObjectName(QStringLiteral("btAcao"));
     m_btAcao->setFixedSize(99, 20);
@@ -147,6 +177,15 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     m_btAcao->hide();
     m_btAcao->installEventFilter(this);
     m_pnTituloVideo->hide();
+    m_lbAviso = new QLabel(m_conteudo);
+    m_lbAviso->setObjectName(QStringLiteral("lbAvisoSilencio"));
+    m_lbAviso->setTextFormat(Qt::PlainText);
+    m_lbAviso->setWordWrap(true);
+    m_lbAviso->setAlignment(Qt::AlignCenter);
+    m_lbAviso->setFixedHeight(30);
+    m_lbAviso->setFont(QFont(QStringLiteral("Segoe UI")));
+    m_lbAviso->hide();
+    coluna->addWidget(m_lbAviso);
     coluna->addWidget(m_pnTituloVideo);
 
     m_timerFecha = new QTimer(this);
@@ -158,6 +197,52 @@ TfrNotificacaoPadrao::TfrNotificacaoPadrao(QWidget *parent)
     connect(m_btAcao, &QPushButton::clicked, this, &TfrNotificacaoPadrao::btAcaoClick);
 
     resize(kLargura, m_alturaCheia);
+    const QColor texto = TTemasZYR::Legivel(palette().color(QPalette::WindowText), coresDeFundo());
+    for (QLabel *rotulo : {m_lbTituloBarra, m_lbTitulo, m_lbCorpo, m_lbAviso})
+        pintaTexto(rotulo, texto);
+}
+
+QList<QColor> TfrNotificacaoPadrao::coresDeFundo() const
+{
+    const QPixmap figura = m_fundo->pixmap();
+    if (m_personalizado || figura.isNull())
+        return {palette().color(QPalette::Window)};
+    // The picture's title band, the middle of its body and its foot.
+    const QImage img = figura.toImage();
+    const int x = img.width() / 2;
+    return {img.pixelColor(x, img.height() / 10), img.pixelColor(x, img.height() / 2),
+            img.pixelColor(x, img.height() * 9 / 10)};
+}
+
+void TfrNotificacaoPadrao::setCorTexto(QLabel *rotulo, const QColor &cor)
+{
+    if (rotulo)
+        pintaTexto(rotulo, TTemasZYR::Legivel(cor, coresDeFundo()));
+}
+
+void TfrNotificacaoPadrao::setCorBotaoAcao(const QColor &cor)
+{
+    FCorOriginalPanel = m_personalizado ? TTemasZYR::Cores().faceBotao : cor;
+    pintaBotaoAcao(FCorOriginalPanel);
+}
+
+void TfrNotificacaoPadrao::pintaBotaoAcao(const QColor &cor)
+{
+    m_btAcao->setStyleSheet(QStringLiteral("QPushButton{background-color: %1; color: %2; font-weight: bold; "
+                                           "border: none; border-radius: 5px;}")
+                                .arg(corCss(cor), corCss(TTemasZYR::Legivel(Qt::white, {cor}))));
+}
+
+void TfrNotificacaoPadrao::MostraAvisoSilencio(const QString &texto)
+{
+    if (texto.isEmpty() || m_lbAviso->isVisibleTo(this)) {
+        m_lbAviso->setText(texto);
+        return;
+    }
+    m_lbAviso->setText(texto);
+    m_lbAviso->show();
+    m_alturaCheia += m_lbAviso->height();
+    resize(width(), height() + m_lbAviso->height());
 }
 
 TfrNotificacaoPadrao::~TfrNotificacaoPadrao() = default;
@@ -199,12 +284,11 @@ void TfrNotificacaoPadrao::btAcaoClick()
 {
     if (!FOnClickBotaoAcaoAnt)
         return;
-    const QPalette antes = m_btAcao->palette();
-    QPalette p = antes;
-    p.setColor(QPalette::Button, QColor(75, 141, 181));
-    m_btAcao->setPalette(p);
+    pintaBotaoAcao(QColor(75, 141, 181));
+    QPointer<TfrNotificacaoPadrao> eu(this);
     FOnClickBotaoAcaoAnt();
-    m_btAcao->setPalette(antes);
+    if (eu)
+        pintaBotaoAcao(FCorOriginalPanel.isValid() ? FCorOriginalPanel : m_btAcao->palette().color(QPalette::Button));
 }
 
 QColor TfrNotificacaoPadrao::ClarearCor(const QColor &cor, int percentual)
@@ -252,7 +336,8 @@ QString TfrNotificacaoPadrao::PaginaVideo(const QString &url, bool iniciarPausad
                           "controlsList=\"nodownload nofullscreen noplaybackrate\" disablePictureInPicture>"
                           "<source src=\"") +
            endereco +
-           QStringLiteral("\" type=\"video/mp4\"></video><script>"
+           QStringLiteral("\" type=\"video/mp4\" onerror=\"window.chrome.webview.postMessage('FalhouVideo')\">"
+                          "</video><script>"
                           "document.addEventListener('contextmenu',function(e){e.preventDefault();});") +
            pausa + QStringLiteral("</script></body></html>");
 }
@@ -288,7 +373,7 @@ void TfrNotificacaoPadrao::CreateBrowser()
         return;
     }
     QString erro;
-    m_visao.reset(CriaVisaoWeb(m_host, &erro));
+    m_visao.reset(criaVisaoWeb ? criaVisaoWeb(m_host, &erro) : nullptr);
     if (!m_visao) {
         voltaParaTexto(erro);
         return;
@@ -298,10 +383,7 @@ void TfrNotificacaoPadrao::CreateBrowser()
         if (!abortada)
             QTimer::singleShot(0, this, [this] { voltaParaTexto(QStringLiteral("navegação falhou")); });
     };
-    m_visao->aoPedirNovaJanela = [this](const QUrl &url) {
-        QDesktopServices::openUrl(url);
-        envia(nmFechar, QVariant::fromValue<QObject *>(this));
-    };
+    m_visao->aoPedirNovaJanela = [this](const QUrl &url) { abreJanelaNova(url); };
     m_visao->aoCarregarConteudo = [this] {
         if (!m_visao)
             return;
@@ -318,6 +400,11 @@ void TfrNotificacaoPadrao::CreateBrowser()
                 "function(){window.chrome.webview.postMessage('TerminouVideo');});})();"));
     };
     m_visao->aoReceberMensagem = [this](const QString &mensagem) {
+        if (mensagem == u"FalhouVideo") {
+            // No network or no such video: the text and the link instead of a broken player.
+            QTimer::singleShot(0, this, [this] { voltaParaTexto(QStringLiteral("vídeo não carregou")); });
+            return;
+        }
         if (FFecharAutomaticoConformeTempoVideo && mensagem == u"TerminouVideo")
             m_timerFecha->start();
         if (FOnFirstClickVideo)
@@ -325,7 +412,21 @@ void TfrNotificacaoPadrao::CreateBrowser()
     };
     if (!FURLLoadVideoVimeoSemControles.isEmpty())
         m_visao->carregaHtml(PaginaVideo(FURLLoadVideoVimeoSemControles, FIniciarVideoPausado));
+    else if (FEnderecoInicial.isValid())
+        m_visao->navega(FEnderecoInicial);
     AjustaHost();
+}
+
+void TfrNotificacaoPadrao::abreJanelaNova(const QUrl &url)
+{
+    // Only web pages go to the desktop's browser: a page must not start other programs.
+    const QString esquema = url.scheme().toLower();
+    if (esquema != u"http" && esquema != u"https") {
+        qCWarning(lcNotificacoes).noquote() << "Janela nova recusada (não é da web):" << url.scheme();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+    envia(nmFechar, QVariant::fromValue<QObject *>(this));
 }
 
 void TfrNotificacaoPadrao::AjustaHost()
@@ -340,7 +441,8 @@ void TfrNotificacaoPadrao::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_host->isVisibleTo(this))
         CreateBrowser();
-    FCorOriginalPanel = m_btAcao->palette().color(QPalette::Button);
+    if (!FCorOriginalPanel.isValid())
+        FCorOriginalPanel = m_btAcao->palette().color(QPalette::Button);
 }
 
 void TfrNotificacaoPadrao::resizeEvent(QResizeEvent *event)
@@ -377,12 +479,9 @@ bool TfrNotificacaoPadrao::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_btAcao) {
         if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-            QPalette p = m_btAcao->palette();
             if (!FCorOriginalPanel.isValid())
-                FCorOriginalPanel = p.color(QPalette::Button);
-            p.setColor(QPalette::Button,
-                       event->type() == QEvent::Enter ? ClarearCor(FCorOriginalPanel, 30) : FCorOriginalPanel);
-            m_btAcao->setPalette(p);
+                FCorOriginalPanel = m_btAcao->palette().color(QPalette::Button);
+            pintaBotaoAcao(event->type() == QEvent::Enter ? ClarearCor(FCorOriginalPanel, 30) : FCorOriginalPanel);
         }
     }
     return QWidget::eventFilter(watched, event);

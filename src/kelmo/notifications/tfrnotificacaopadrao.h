@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPoint>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -35,13 +37,19 @@ public:
     QString FURLLoadVideoVimeoSemControles;
     bool FFecharAutomaticoConformeTempoVideo = false;
     bool FIniciarVideoPausado = false;
+    // The page the web view starts at (a broadcast's player); a failed load shows the text body.
+    QUrl FEnderecoInicial;
     // The parameter "DesativarWebBrowser" is 1. Raising counts as switched off.
     std::function<bool()> webDesativado;
+    // Makes the web view in its host; nullptr (with the reason) when there is none.
+    std::function<TVisaoWeb *(QWidget *host, QString *erro)> criaVisaoWeb;
 
     QLabel *lbTituloBarra() const { return m_lbTituloBarra; }
     QLabel *lbTitulo() const { return m_lbTitulo; }
     // The text body, plain text: markup in it is shown, never interpreted.
     QLabel *lbCorpo() const { return m_lbCorpo; }
+    QLabel *lbTituloVideo() const { return m_lbTituloVideo; }
+    QLabel *lbAvisoSilencio() const { return m_lbAviso; }
     QWidget *WVWindowParent1() const { return m_host; }
     QFrame *pnTituloVideo() const { return m_pnTituloVideo; }
     QPushButton *btAcao() const { return m_btAcao; }
@@ -58,6 +66,16 @@ public:
     // The page LoadVideoVimeoSemControles navigates to.
     static QString PaginaVideo(const QString &url, bool iniciarPausado);
     static QColor ClarearCor(const QColor &cor, int percentual);
+    // The action button's own colour (a theme of the suite replaces it with its button face); its
+    // text is kept legible on it in every state.
+    void setCorBotaoAcao(const QColor &cor);
+    // A text in a colour of its own (the red title, the blue link), as close to it as reading on
+    // the toast allows.
+    void setCorTexto(QLabel *rotulo, const QColor &cor);
+    // What the toast's texts lie on: its picture, or the theme's window colour.
+    QList<QColor> coresDeFundo() const;
+    // The notice that a mute of this type ended, in a strip of its own; the toast grows by it.
+    void MostraAvisoSilencio(const QString &texto);
     // The action button's click, as the caller gives it; the toast wraps it.
     void setOnClickBotaoAcao(std::function<void()> clique) { FOnClickBotaoAcaoAnt = std::move(clique); }
 
@@ -76,6 +94,8 @@ private:
     void voltaParaTexto(const QString &motivo);
     void envia(TNotificacoesMessages mensagem, const QVariant &dados);
     void btAcaoClick();
+    void pintaBotaoAcao(const QColor &cor);
+    void abreJanelaNova(const QUrl &url);
 
     QWidget *m_conteudo = nullptr;
     QLabel *m_fundo = nullptr;
@@ -85,6 +105,7 @@ private:
     QWidget *m_host = nullptr;
     QFrame *m_pnTituloVideo = nullptr;
     QLabel *m_lbTituloVideo = nullptr;
+    QLabel *m_lbAviso = nullptr;
     QPushButton *m_btAcao = nullptr;
     QToolButton *m_btMais = nullptr;
     QToolButton *m_btFechar = nullptr;
@@ -96,4 +117,5 @@ private:
     QPoint FMousePos;
     int m_alturaCheia = 101;
     bool m_browserCriado = false;
+    const bool m_personalizado;
 };

@@ -48,7 +48,7 @@ protected:
                 return;
             if (m_visao->aoPedirNovaJanela)
                 m_visao->aoPedirNovaJanela(url);
-            else
+            else if (url.scheme() == u"http" || url.scheme() == u"https")
                 QDesktopServices::openUrl(url);
             nova->deleteLater();
         });
@@ -74,7 +74,14 @@ public:
         }
         QObject::connect(m_view->page(), &QWebEnginePage::loadingChanged, m_view,
                          [this](const QWebEngineLoadingInfo &info) {
-                             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+                             // A server's error page (a proxy refusing, a page gone) is no content either.
+                             const bool erroHttp =
+                                 info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                                 info.errorCode() >= 400;
+                             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && erroHttp) {
+                                 if (aoTerminarSemSucesso)
+                                     aoTerminarSemSucesso(false);
+                             } else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
                                  if (aoCarregarConteudo)
                                      aoCarregarConteudo();
                              } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
@@ -92,6 +99,7 @@ public:
 
     QWidget *widget() override { return m_view; }
     void carregaHtml(const QString &html) override { m_view->setHtml(html, QUrl(QStringLiteral("https://localhost/"))); }
+    void navega(const QUrl &endereco) override { m_view->load(endereco); }
     void executaScript(const QString &script) override { m_view->page()->runJavaScript(script); }
 
 private:

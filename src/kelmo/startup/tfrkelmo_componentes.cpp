@@ -145,9 +145,10 @@ void TfrKelmo::CriaDesenhoMenus()
     estiloMenu->setParent(this);
     estiloMenu->setObjectName(QStringLiteral("estiloMenuModulo"));
     estiloMenu->setImagens(imMenu, FNewReleaseImagem);
-    connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this, estiloMenu] {
-        if (QWidget *menu = layout() ? layout()->menuBar() : nullptr)
-            estiloMenu->Aplica(menu);
+    m_montador->setEstiloMenu(estiloMenu);
+    connect(m_troca, &TTrocaModulo::moduloCarregado, this, [this] {
+        if (auto *menu = qobject_cast<QMenuBar *>(layout() ? layout()->menuBar() : nullptr))
+            m_montador->AplicaEstilo(menu);
     });
     // Opening a new entry tells the favourites, so its "Novo" goes from the menus.
     connect(m_montador, &TMontadorMenu::clicarMenuNovo, this,

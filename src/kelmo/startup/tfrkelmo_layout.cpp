@@ -134,6 +134,9 @@ void TfrKelmo::CriaControles()
     QMenu *pmAtendimentoWhatsapp = criaMenu(this, "pmAtendimentoWhatsapp");
     QMenu *pmTarefas = criaMenu(this, "pmTarefas");
     QMenu *pmRedesSociaisZYR = criaMenu(this, "pmRedesSociaisZYR");
+    // Their entries carry hints (the channel, the network, the pending count).
+    for (QMenu *m : {pmAtendimentoWhatsapp, pmTarefas, pmRedesSociaisZYR})
+        m->setToolTipsVisible(true);
     criaMenu(this, "pmSelecionarWallpaper");
     criaMenu(this, "pmFAQ");
 

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -112,4 +113,68 @@ bool TTemasZYR::AplicaEmWidget(QWidget *raiz, const QString &styleName)
         filho->setStyle(estilo);
     raiz->setPalette(Paleta(styleName));
     return true;
+}
+
+bool TTemasZYR::EstiloPersonalizado()
+{
+    return g_atual != kPadrao;
+}
+
+TCoresEstilo TTemasZYR::Cores(const QString &styleName)
+{
+    const QPalette p = Paleta(styleName);
+    // The window of a theme is where text is entered or listed; its button face, dialogs and panels.
+    TCoresEstilo c{p.color(QPalette::Base), p.color(QPalette::Text), p.color(QPalette::Button),
+                   p.color(QPalette::Base), p.color(QPalette::AlternateBase)};
+    // The alternate tone of each theme's lists, one step away from its grid and still under its text.
+    if (styleName == u"Carbon")
+        c.sombra3DEscura = QColor(20, 20, 22);
+    else if (styleName == u"Aqua Light")
+        c.sombra3DEscura = QColor(222, 233, 247);
+    return c;
+}
+
+namespace {
+double luminancia(const QColor &cor)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = cor.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double piorContraste(const QColor &texto, const QList<QColor> &fundos)
+{
+    double pior = 21;
+    for (const QColor &f : fundos)
+        pior = std::min(pior, TTemasZYR::Contraste(texto, f));
+    return pior;
+}
+} // namespace
+
+double TTemasZYR::Contraste(const QColor &a, const QColor &b)
+{
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor TTemasZYR::Legivel(const QColor &desejada, const QList<QColor> &fundos, double minimo)
+{
+    if (fundos.isEmpty() || piorContraste(desejada, fundos) >= minimo)
+        return desejada;
+    const QColor alvo = piorContraste(Qt::white, fundos) > piorContraste(Qt::black, fundos) ? QColor(Qt::white)
+                                                                                             : QColor(Qt::black);
+    for (int passo = 1; passo <= 20; ++passo) {
+        const QColor cor = Mistura(desejada, alvo, passo / 20.0);
+        if (piorContraste(cor, fundos) >= minimo)
+            return cor;
+    }
+    return alvo;
+}
+
+QColor TTemasZYR::Mistura(const QColor &a, const QColor &b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    const QColor de = a.toRgb(), para = b.toRgb();
+    const auto canal = [t](int x, int y) { return qRound(x + (y - x) * t); };
+    return QColor(canal(de.red(), para.red()), canal(de.green(), para.green()), canal(de.blue(), para.blue()));
 }
