@@ -20,6 +20,8 @@ import ambiente  # noqa: E402
 from ambiente import Falha, RUN, E2E_DIR  # noqa: E402
 
 LOGIN = ("ADMIN", "Horizonte@2026")
+TOASTS = ("Informativos|Novidades da versão 1.0.0|Veja o que mudou nesta versão.;"
+          "Cursos|Curso ao vivo: conciliação bancária|Inscrições abertas para a turma de janeiro.")
 NOME_COMPLETO = "Helena Duarte"
 
 # Roles a person acts on: each needs a name a screen reader can say.
@@ -88,7 +90,10 @@ class Mesa:
             os.remove(self.arquivo_rc)
         env = dict(self.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                    "KELMO_PROGRAM_DIR": self.estado["programa"], "QT_ACCESSIBILITY": "1"})
+                    "KELMO_PROGRAM_DIR": self.estado["programa"], "QT_ACCESSIBILITY": "1",
+                    # Two toasts of two types at once, beside the demo's own (which come on the
+                    # two-minute poll, too late for a tour of a few minutes).
+                    "KELMO_NOTIFICACOES": TOASTS})
         kelmo = os.path.join(ambiente.DIST, "kelmo")
         # The wrapper keeps the exit code; both are one process group for the clean-up.
         ambiente.inicia(self.estado, "kelmo",
@@ -180,7 +185,10 @@ class Mesa:
                     continue
                 if todos or self.mostrando(c):
                     filhos.append(c)
-            papel = a.get_role_name() if a is not raiz else "application"
+            try:
+                papel = a.get_role_name() if a is not raiz else "application"
+            except Exception:  # gone while the tree was read
+                continue
             for c in reversed(filhos):
                 pilha.append((c, caminho + (papel,)))
             if a is not raiz:
@@ -215,16 +223,27 @@ class Mesa:
         self.espera(lambda: not self.acha_todos(papel, nome, contem=contem), segundos,
                     f"{papel} \"{nome}\" não fechou")
 
-    def janelas(self):
-        """The showing top-level windows of the shell: (role, name, object)."""
+    def janelas(self, visiveis=False):
+        """The showing top-level windows of the shell: (role, name, object); with visiveis, also
+        those shown without taking the focus (toasts), which the bus marks visible only."""
         app = self.app()
         out = []
         if app is None:
             return out
         for i in range(app.get_child_count()):
-            c = app.get_child_at_index(i)
-            if c is not None and self.mostrando(c):
-                out.append((c.get_role_name(), normaliza(c.get_name()), c))
+            try:
+                c = app.get_child_at_index(i)
+                if c is None:
+                    continue
+                estados = c.get_state_set()
+                # A window shown without taking the focus (a toast) is visible without "showing".
+                if estados.contains(Atspi.StateType.SHOWING) or (
+                        visiveis and estados.contains(Atspi.StateType.VISIBLE)):
+                    r = c.get_extents(Atspi.CoordType.SCREEN)
+                    if r.width > 0 and r.height > 0:
+                        out.append((c.get_role_name(), normaliza(c.get_name()), c))
+            except Exception:
+                continue
         return out
 
     def confere_nomes(self):
@@ -232,7 +251,10 @@ class Mesa:
         for a, caminho in self.percorre():
             try:
                 papel = a.get_role_name()
-                if papel not in PAPEIS_CONTROLE or normaliza(a.get_name()):
+                if normaliza(a.get_name()):
+                    continue
+                if papel not in PAPEIS_CONTROLE and not (
+                        papel == "text" and a.get_state_set().contains(Atspi.StateType.EDITABLE)):
                     continue
                 r = a.get_extents(Atspi.CoordType.SCREEN)
                 if r.width <= 0 or r.height <= 0:
@@ -363,23 +385,33 @@ class Mesa:
         return self.espera(lambda: self.barra_status_com(LOGIN[0]), segundos, "o usuário não apareceu na barra de status")
 
     def garante_sessao(self):
-        """Each path starts at the desktop of a logged-in session. A shell a previous path left
-        dead or with a box open is started again, and says so."""
+        """Each path starts at the desktop of a logged-in session. A popup a previous path left is
+        closed with Esc; a shell left dead, at the login or with a box that Esc does not close is
+        started again, and says so."""
         problema = None
         if not self.kelmo_rodando():
             problema = "o kelmo não estava rodando"
+        elif self.login_visivel():
+            problema = "a janela de login estava aberta"
         else:
-            principal = self._principal()
-            extras = [(p, n) for p, n, a in self.janelas() if a != principal and n != "Notificação"]
+            for _ in range(3):
+                extras = self.janelas_extras()
+                if not extras:
+                    break
+                self.tecla("Escape")
+                time.sleep(0.8)
+            extras = self.janelas_extras()
             if extras:
                 problema = f"janelas abertas de outro caminho: {extras}"
-            elif self.login_visivel():
-                problema = "a janela de login estava aberta"
         if problema:
             print(f"[{self.teste}] {problema}: kelmo reiniciado", file=sys.stderr)
             self.inicia_kelmo()
             self.faz_login()
         self.sessao_pronta()
+
+    def janelas_extras(self):
+        principal = self._principal()
+        return [(p, n) for p, n, a in self.janelas() if a != principal and n != "Notificação"]
 
     def fecha_telas(self):
         """Closes the open screens as a person does: the close button at the right of the title bar

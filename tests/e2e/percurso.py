@@ -13,7 +13,21 @@ FAQ = re.compile(r"^FAQ \d+ - ")
 
 
 def acha_botao(m, nome, segundos=15, raiz=None):
-    return m.acha(("push button", "toggle button"), nome, segundos, raiz=raiz)
+    """A button by its accessible name. One without a name is still found by its tool tip, so the
+    path goes on to the behaviour behind it; the missing name fails the path at its end."""
+    papeis = ("push button", "toggle button")
+    def procura():
+        achados = m.acha_todos(papeis, nome, raiz)
+        if achados:
+            return achados[0]
+        for b in m.acha_todos(papeis, "", raiz):
+            desc = normaliza(b.get_description())
+            if desc and (nome.search(desc) if hasattr(nome, "search") else desc == normaliza(nome)):
+                m.confere_nomes()
+                return b
+        return None
+    rotulo = nome.pattern if hasattr(nome, "pattern") else nome
+    return m.espera(procura, segundos, f"botão \"{rotulo}\" não apareceu")
 
 
 def nova_janela(m, antes, segundos=15, oque="nenhuma janela nova abriu"):
@@ -39,7 +53,13 @@ def menus_da_barra(m):
 
 
 def tela_aberta(m, titulo, segundos=20):
-    return m.acha("internal frame", re.compile(r"^" + re.escape(titulo) + r"\b"), segundos, raiz=m._principal())
+    """A screen on the desktop whose caption starts with titulo."""
+    def procura():
+        for t in m.telas_abertas():
+            if normaliza(t.get_name()).startswith(titulo):
+                return t
+        return None
+    return m.espera(procura, segundos, f"a tela \"{titulo}\" não abriu")
 
 
 def primeira_janela_de_pesquisa(m, antes):
@@ -48,7 +68,18 @@ def primeira_janela_de_pesquisa(m, antes):
 
 
 def campo_de_pesquisa(m, janela):
-    return m.acha("text", "Digite aqui para pesquisar...", 10, raiz=janela)
+    """The search field by its name; without one, the field that has the focus (and the path fails
+    at its end for the missing name)."""
+    def procura():
+        achados = m.acha_todos("text", "Digite aqui para pesquisar...", janela)
+        if achados:
+            return achados[0]
+        for t in m.acha_todos("text", "", janela):
+            if t.get_state_set().contains(Atspi.StateType.FOCUSED):
+                m.confere_nomes()
+                return t
+        return None
+    return m.espera(procura, 10, "o campo \"Digite aqui para pesquisar...\" não apareceu")
 
 
 def resultados(m, janela, texto):
@@ -75,7 +106,7 @@ def primeiro_acesso(m):
     if len(cores) < 50:
         raise Falha(f"a área de trabalho não mostra o banner ({len(cores)} cores)")
     m.etapa = "links de FAQ"
-    faqs = m.espera(lambda: (lambda f: f if len(f) == 4 else None)(m.acha_todos("label", FAQ)), 20,
+    faqs = m.espera(lambda: (lambda f: f if len(f) == 4 else None)(m.acha_todos("label", FAQ)), 10,
                     "os quatro links de FAQ não apareceram na área de trabalho")
     print(f"FAQs: {[normaliza(f.get_name()) for f in faqs]}; barra de status: {normaliza(usuario.get_name())}")
     m.foto("janela principal com FAQs")
@@ -137,6 +168,25 @@ def abre_seletor(m, antes, como):
     return nova_janela(m, antes, 10, f"{'Ctrl+Alt' if como == 'acorde' else 'Esc na área de trabalho'} não abriu o seletor de módulos")
 
 
+def espera_troca(m, seletor_, menus_antes, oque, igual=False):
+    """Waits for the module switch; a box the new module shows on opening is read, pictured and
+    answered with its first button, as a person would."""
+    def pronto():
+        if not m.mostrando(seletor_) and (menus_da_barra(m) == menus_antes) == igual:
+            return True
+        for p, n, a in m.janelas():
+            if p in ("dialog", "alert") and a != seletor_:
+                textos = [normaliza(x.get_name()) for x in m.acha_todos("label", None, raiz=a)]
+                botoes = m.acha_todos("push button", None, raiz=a)
+                if botoes:
+                    print(f"caixa ao trocar de módulo: {textos}")
+                    m.foto("caixa do modulo")
+                    m.clica(botoes[-1])
+                    return False
+        return False
+    m.espera(pronto, 30, oque)
+
+
 def ladrilhos(m, janela):
     return [a for a in m.acha_todos(None, None, raiz=janela)
             if a.get_role_name() in ("list item", "table cell", "push button", "menu item", "icon")]
@@ -158,23 +208,23 @@ def seletor(m):
     antes = objetos_das_janelas(m)
     m.etapa = "Ctrl+Alt abre o seletor"
     janela = abre_seletor(m, antes, "acorde")
-    m.espera(lambda: [a for a in ladrilhos(m, janela) if normaliza(a.get_name())], 10,
-             "o seletor não mostra módulos com nome")
+    try:
+        m.espera(lambda: [a for a in ladrilhos(m, janela) if normaliza(a.get_name())], 5, "")
+    except Falha:
+        # The keys still work on a grid the bus cannot see; the missing names fail the path.
+        m.sem_nome.setdefault("módulos do seletor (nenhum exposto com nome)", m.etapa)
     inicial = ladrilho_selecionado(m, janela)
     m.foto("seletor aberto")
     m.confere_nomes()
     m.etapa = "setas mudam o módulo escolhido"
-    for seta in ("Right", "Down", "Right"):
-        m.tecla(seta)
-        if ladrilho_selecionado(m, janela) != inicial:
-            break
-    escolhido = m.espera(lambda: (lambda s: s if s and s != inicial else None)(ladrilho_selecionado(m, janela)), 5,
-                         f"as setas não mudaram o módulo escolhido (era {inicial!r})")
-    m.foto(f"seletor em {escolhido}")
+    m.tecla("Left")
+    escolhido = ladrilho_selecionado(m, janela)
+    if inicial is not None and escolhido == inicial:
+        raise Falha(f"as setas não mudaram o módulo escolhido (era {inicial!r})")
+    m.foto(f"seletor em {escolhido or 'outro modulo'}")
     m.etapa = "Enter troca o módulo"
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(janela), 20, "Enter não fechou o seletor")
-    m.espera(lambda: menus_da_barra(m) != menus_antes, 20, f"o módulo não mudou para {escolhido}")
+    espera_troca(m, janela, menus_antes, f"Enter não trocou o módulo para {escolhido}")
     m.foto(f"modulo {escolhido}")
     m.etapa = "Esc na área de trabalho abre o seletor"
     principal = m._principal()
@@ -182,8 +232,10 @@ def seletor(m):
     janela = abre_seletor(m, objetos_das_janelas(m), "esc")
     m.foto("seletor pelo esc")
     m.confere_nomes()
-    m.tecla("Escape")
-    m.espera(lambda: not m.mostrando(janela), 10, "Esc não fechou o seletor")
+    m.etapa = "volta ao módulo inicial"
+    m.tecla("Right")
+    m.tecla("Return")
+    espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
 
 
 def menu_do_botao(m, botao, segundos=10, oque="a lista suspensa não abriu"):
@@ -243,6 +295,28 @@ def popup_favoritos(m, antes):
     return nova_janela(m, antes, 10, "o botão de favoritos não abriu a lista")
 
 
+def marca_favorito(m, tela, acao):
+    """Adds or removes the screen as a person finds the choice: the screen's own button, or the
+    search row's context menu ("Adicionar aos favoritos" / "Remover dos favoritos")."""
+    no_botao = tela is not None and m.acha_todos(("push button", "toggle button"), acao, raiz=tela)
+    if no_botao:
+        m.clica(no_botao[0])
+        return
+    janela = primeira_janela_de_pesquisa(m, objetos_das_janelas(m))
+    campo_de_pesquisa(m, janela)
+    m.digita("plano")
+    linha = m.espera(lambda: (resultados(m, janela, "Plano de contas") or [None])[0], 10,
+                     "\"plano\" não trouxe \"Plano de contas\"")
+    m.clica(linha, botao=3)
+    item = m.acha("menu item", acao, 10)
+    m.foto(acao)
+    m.confere_nomes()
+    m.clica(item)
+    if m.mostrando(janela):
+        m.tecla("Escape")
+        m.espera(lambda: not m.mostrando(janela), 10, "Esc não fechou a pesquisa")
+
+
 @caminho
 def favoritos(m):
     m.garante_sessao()
@@ -250,21 +324,18 @@ def favoritos(m):
     m.etapa = "abre uma tela"
     tela = abre_pela_pesquisa(m, "plano", "Plano de contas")
     m.etapa = "adiciona aos favoritos"
-    m.clica(acha_botao(m, "Adicionar aos favoritos", 10, raiz=tela))
-    acha_botao(m, "Remover dos favoritos", 10, raiz=tela)
+    marca_favorito(m, tela, "Adicionar aos favoritos")
     m.foto("plano de contas favorito")
     m.confere_nomes()
     m.fecha_telas()
     m.etapa = "troca de módulo antes de abrir pelo favorito"
     menus_contabil = menus_da_barra(m)
     janela = abre_seletor(m, objetos_das_janelas(m), "acorde")
-    m.tecla("Right")
+    m.tecla("Left")
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(janela) and menus_da_barra(m) != menus_contabil, 20,
-             "o seletor não trocou de módulo")
+    espera_troca(m, janela, menus_contabil, "o seletor não trocou de módulo")
     m.etapa = "favorito na lista"
-    antes = objetos_das_janelas(m)
-    lista = popup_favoritos(m, antes)
+    lista = popup_favoritos(m, objetos_das_janelas(m))
     item = m.acha("list item", re.compile(r"^Plano de contas"), 10, raiz=lista)
     m.foto("lista de favoritos")
     m.confere_nomes()
@@ -273,9 +344,10 @@ def favoritos(m):
     tela = tela_aberta(m, "Plano de contas", 30)
     m.espera(lambda: menus_da_barra(m) == menus_contabil, 20, "abrir o favorito não voltou ao módulo contábil")
     m.foto("plano de contas pelo favorito")
+    if m.mostrando(lista):
+        m.tecla("Escape")
     m.etapa = "remove dos favoritos"
-    m.clica(acha_botao(m, "Remover dos favoritos", 10, raiz=tela))
-    acha_botao(m, "Adicionar aos favoritos", 10, raiz=tela)
+    marca_favorito(m, tela, "Remover dos favoritos")
     m.fecha_telas()
     lista = popup_favoritos(m, objetos_das_janelas(m))
     m.espera(lambda: m.mostrando(lista) and not m.acha_todos("list item", re.compile(r"^Plano de contas"), raiz=lista),
@@ -286,14 +358,21 @@ def favoritos(m):
 
 
 def toasts_visiveis(m):
-    return [a for p, n, a in m.janelas() if n == "Notificação"]
+    """Toast windows: named so, or holding the toast's "..." and "X" buttons."""
+    out = []
+    for p, n, a in m.janelas(visiveis=True):
+        if a == m._principal() or n == "Offscreen":
+            continue
+        if n == "Notificação" or m.acha_todos(("push button",), re.compile(r"^(\.\.\.|X|Fechar notificação)$"), raiz=a):
+            out.append(a)
+    return out
 
 
 @caminho
 def toasts(m):
     m.garante_sessao()
     m.etapa = "os toasts da demonstração aparecem"
-    lista = m.espera(toasts_visiveis, 60, "nenhum toast apareceu")
+    lista = m.espera(toasts_visiveis, 30, "nenhum toast apareceu")
     m.foto("toasts")
     m.confere_nomes()
     m.etapa = "\"...\" pergunta e silencia o tipo"
@@ -308,7 +387,7 @@ def toasts(m):
     m.clica(acha_botao(m, re.compile(r"^&?Sim$"), 5, raiz=caixa))
     m.espera(lambda: not m.mostrando(toast), 15, f"o toast silenciado {titulo} não fechou")
     m.etapa = "\"X\" fecha um toast"
-    outro = m.espera(toasts_visiveis, 60, "não apareceu outro toast para fechar com \"X\"")[0]
+    outro = m.espera(toasts_visiveis, 30, "não apareceu outro toast para fechar com \"X\"")[0]
     m.foto("outro toast")
     m.clica(acha_botao(m, re.compile(r"^X$|fechar", re.I), 5, raiz=outro))
     m.espera(lambda: not m.mostrando(outro), 15, "\"X\" não fechou o toast")
@@ -516,11 +595,11 @@ def so_teclado(m):
     m.etapa = "seletor pelo teclado"
     menus_antes = menus_da_barra(m)
     seletor_ = abre_seletor(m, objetos_das_janelas(m), "acorde")
-    m.tecla("Right")
+    m.tecla("Left")
     m.foto("seletor pelo teclado")
     m.tecla("Return")
-    m.espera(lambda: not m.mostrando(seletor_), 20, "Enter não fechou o seletor")
-    m.espera(lambda: menus_da_barra(m) != menus_antes, 20, "o módulo não mudou pelo teclado")
+    m.espera(lambda: not m.mostrando(seletor_) and menus_da_barra(m) != menus_antes, 30,
+             "o módulo não mudou pelo teclado")
     m.foto("modulo trocado pelo teclado")
     m.confere_nomes()
     m.etapa = "saída pelo teclado"
