@@ -27,6 +27,13 @@ QString userDataFolder()
         return xdg + QStringLiteral("/kelmo");
     return QDir::homePath() + QStringLiteral("/.local/share/kelmo");
 }
+// A folder the user cannot write to, or a package's (read-only for its users, root's too); a
+// folder that is not there stays the program's, for the start-up checks to report.
+bool installed(const QString &program)
+{
+    return QFileInfo(program).isDir() &&
+           (program.startsWith(QLatin1String("/usr/")) || ::access(QFile::encodeName(program).constData(), W_OK) != 0);
+}
 } // namespace
 
 QString TDataFolder::path()
@@ -38,10 +45,10 @@ QString TDataFolder::path()
         const QString env = qEnvironmentVariable("KELMO_DATA_DIR");
         if (!env.isEmpty())
             g_path = withSlash(env);
-        else if (::access(QFile::encodeName(program).constData(), W_OK) == 0)
-            g_path = program;
-        else
+        else if (installed(program))
             g_path = withSlash(userDataFolder());
+        else
+            g_path = program;
         if (g_path != program)
             QDir().mkpath(g_path);
     }

@@ -3,8 +3,8 @@
 #include <QString>
 
 // Where the shell writes what it keeps beside itself (TEMP, mon, excecoes, logs, locks): the
-// program folder while it is writable, as in a build tree; for an installed, read-only one,
-// KELMO_DATA_DIR or the user's data folder ($XDG_DATA_HOME/kelmo).
+// program folder while it is writable, as in a build tree; for an installed one (read-only, or
+// under /usr) KELMO_DATA_DIR or the user's data folder ($XDG_DATA_HOME/kelmo).
 class TDataFolder
 {
 public:
