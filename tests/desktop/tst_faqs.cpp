@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -223,6 +224,7 @@ private slots:
     void hideOnTheTimeClock()
     {
         WP_SISTEMA = tsPonto;
+        const auto volta = qScopeGuard([] { WP_SISTEMA = tsMalvo; });
         preenche({{20, 60, 2}, {21, 52, 0}, {22, 52, 0}, {23, 52, 0}}, {});
         TSQLMGR mgr;
         mgr.ComandoSQLParams(QStringLiteral("insert into TFAQ_WEB_OCULTADOS (BDID, BDCODUSU, BDCODSIS) values (?, ?, ?)"),
@@ -251,7 +253,6 @@ private slots:
         QTest::mouseClick(pm, Qt::LeftButton, {}, pm->actionGeometry(ocultar).center());
         QTRY_VERIFY(!pm->isVisible());
         QCOMPARE(visiveis(), QStringList{"1020"});
-        WP_SISTEMA = tsMalvo;
     }
 
     // Shown again after a module switch while screens are open, the links stay behind them.

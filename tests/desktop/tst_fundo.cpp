@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 // Clicks go through the window system: the widget on top at the point gets them, as on a screen.
@@ -319,6 +320,7 @@ private slots:
         mostra(janela);
         TFundoKelmo *fundo = janela.fundoKelmo();
         WP_SISTEMA = tsBI;
+        const auto volta = qScopeGuard([] { WP_SISTEMA = tsKelmo; });
         fundo->AtualizaImagemBranoBI();
         auto *brano = janela.findChild<QLabel *>(QStringLiteral("FImagemBranoBI"));
         QVERIFY(brano && brano->isVisible());
@@ -332,13 +334,12 @@ private slots:
         QWidget *area = janela.mdiArea()->viewport();
         for (int vez = 1; vez <= 2; ++vez) {
             // The assistant's place, at the screen's bottom-right corner.
-            const QPoint canto = brano->geometry().center();
+            const QPoint canto = area->mapFromGlobal(brano->mapToGlobal(brano->rect().center()));
             QVERIFY(tela->geometry().contains(canto));
             QTest::mouseClick(area, Qt::LeftButton, {}, canto);
             QTRY_COMPARE(cliques, vez);
             fundo->AtualizaImagemBranoBI();
         }
-        WP_SISTEMA = tsKelmo;
     }
 
     // The bars change height and the window does not: the banner still sits on the desktop's
