@@ -3,7 +3,9 @@ set(KELMO_DIST_DIR "${CMAKE_BINARY_DIR}/dist/modulos" CACHE INTERNAL "program fo
 file(MAKE_DIRECTORY "${KELMO_DIST_DIR}")
 
 set(CMAKE_BUILD_RPATH "$ORIGIN")
-set(CMAKE_INSTALL_RPATH "$ORIGIN")
+# Installed binaries also name their folder outright: $ORIGIN needs /proc/self/exe, which some
+# systems do not let a service's own user read.
+set(CMAKE_INSTALL_RPATH "$ORIGIN;/usr/lib/kelmo")
 
 function(kelmo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
