@@ -586,7 +586,8 @@ private slots:
             "Peça para o seu TI"));
     }
 
-    // Each entry is bold exactly while its own flag holds; "Painel de tarefas" never is.
+    // Each entry is bold exactly while its own flag holds. "Painel de tarefas", the regional
+    // settings and the payroll auditor never are: they show only while there is something to see.
     void negritoDeCadaEntrada()
     {
         using Marca = std::function<void(TVigiaTarefas &)>;
@@ -630,15 +631,19 @@ private slots:
         QStringList semMarca;
         for (const TEntradaTarefa &e : TVigiaTarefas::Entradas())
             semMarca << QLatin1String(e.nome);
+        const QStringList nunca{QStringLiteral("barra_paineltarefas"),
+                                QStringLiteral("barra_Computadorescomconfiguraoregionalincorreta1"),
+                                QStringLiteral("barra_AuditorFolha")};
         for (const auto &[entrada, marca] : tabela) {
             Cena c;
             marca(*c.vigia);
             c.vigia->marcaPendentes();
             WP_RETORNO_OMIE.clear();
-            QCOMPARE(negritos(c), QStringList{entrada});
-            semMarca.removeOne(entrada);
+            QCOMPARE(negritos(c), nunca.contains(entrada) ? QStringList{} : QStringList{entrada});
+            if (!nunca.contains(entrada))
+                semMarca.removeOne(entrada);
         }
-        QCOMPARE(semMarca, QStringList{QStringLiteral("barra_paineltarefas")});
+        QCOMPARE(semMarca, nunca);
     }
 
     // A screen that cannot be created is told to the user and logged, not skipped in silence.
