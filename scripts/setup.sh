@@ -12,7 +12,7 @@ PKGS=(
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
   clang-14 libclang-rt-14-dev lld-14
-  openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
+  openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi x11-xserver-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -45,11 +45,9 @@ def objetos_das_janelas(m):
 
 
 def menus_da_barra(m):
+    """The module in use, as the main window's title names it ("Kelmo CONTÁBIL - ...")."""
     principal = m._principal()
-    barras = m.acha_todos("menu bar", None, raiz=principal) if principal else []
-    return tuple(normaliza(i.get_name()) for b in barras for i in m.acha_todos("menu", None, raiz=b)
-                 if normaliza(i.get_name())) or tuple(
-        normaliza(i.get_name()) for b in barras for i in m.acha_todos("menu item", None, raiz=b))
+    return normaliza(principal.get_name()).split(" - ")[0] if principal else None
 
 
 def tela_aberta(m, titulo, segundos=20):
@@ -372,7 +370,7 @@ def toasts_visiveis(m):
 def toasts(m):
     m.garante_sessao()
     m.etapa = "os toasts da demonstração aparecem"
-    lista = m.espera(toasts_visiveis, 30, "nenhum toast apareceu")
+    lista = m.espera(lambda: toasts_visiveis(m), 30, "nenhum toast apareceu")
     m.foto("toasts")
     m.confere_nomes()
     m.etapa = "\"...\" pergunta e silencia o tipo"
@@ -387,7 +385,7 @@ def toasts(m):
     m.clica(acha_botao(m, re.compile(r"^&?Sim$"), 5, raiz=caixa))
     m.espera(lambda: not m.mostrando(toast), 15, f"o toast silenciado {titulo} não fechou")
     m.etapa = "\"X\" fecha um toast"
-    outro = m.espera(toasts_visiveis, 30, "não apareceu outro toast para fechar com \"X\"")[0]
+    outro = m.espera(lambda: toasts_visiveis(m), 30, "não apareceu outro toast para fechar com \"X\"")[0]
     m.foto("outro toast")
     m.clica(acha_botao(m, re.compile(r"^X$|fechar", re.I), 5, raiz=outro))
     m.espera(lambda: not m.mostrando(outro), 15, "\"X\" não fechou o toast")
