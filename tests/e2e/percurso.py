@@ -205,6 +205,7 @@ def seletor(m):
     menus_antes = menus_da_barra(m)
     antes = objetos_das_janelas(m)
     m.etapa = "Ctrl+Alt abre o seletor"
+    modulo_inicial = menus_da_barra(m).split()[-1].upper()[:4]  # "Kelmo CONTÁBIL" -> "CONT"
     janela = abre_seletor(m, antes, "acorde")
     try:
         m.espera(lambda: [a for a in ladrilhos(m, janela) if normaliza(a.get_name())], 5, "")
@@ -231,7 +232,10 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
-    m.tecla("Right")
+    for _ in range(12):
+        if (ladrilho_selecionado(m, janela) or "").upper().startswith(modulo_inicial):
+            break
+        m.tecla("Right")
     m.tecla("Return")
     espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
 
