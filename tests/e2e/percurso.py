@@ -288,6 +288,7 @@ def abre_pela_pesquisa(m, texto, titulo):
     campo_de_pesquisa(m, janela)
     m.digita(texto)
     m.espera(lambda: resultados(m, janela, titulo), 10, f"\"{texto}\" não trouxe \"{titulo}\"")
+    m.tecla("Down")
     m.tecla("Return")
     return tela_aberta(m, titulo, 30)
 
@@ -444,9 +445,19 @@ def relatorio_erro(m):
     m.etapa = "registro de monitoramento"
     novos = m.espera(lambda: sorted(set(glob.glob(os.path.join(mon, "*"))) - antes_mon), 20,
                      f"nenhum registro de monitoramento em {mon}")
+    import email
+    from email import policy
     for caminho_mon in novos:
-        with open(caminho_mon, errors="replace") as f:
-            conteudo = f.read()
+        # A mail: every part is read decoded (its body and attachments go base64 encoded).
+        with open(caminho_mon, "rb") as f:
+            mensagem = email.message_from_binary_file(f, policy=policy.default)
+        conteudo = str(mensagem["Subject"] or "")
+        for parte in mensagem.walk():
+            if not parte.is_multipart():
+                dados = parte.get_payload(decode=True) or b""
+                conteudo += "\n" + dados.decode("utf-8", errors="replace")
+        if "Testar relat" not in sem_acento(conteudo) and "relatorio de erro" not in sem_acento(conteudo):
+            raise Falha(f"o registro {caminho_mon} não fala da falha da tela")
         for padrao, oque in MON_SEM_MASCARA:
             achado = padrao.search(conteudo)
             if achado:
