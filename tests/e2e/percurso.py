@@ -470,7 +470,11 @@ def contraste(m, foto, a, rotulo, medidas):
     r = a.get_extents(Atspi.CoordType.SCREEN)
     if r.width < 4 or r.height < 4:
         return
-    fundo, texto, razao = contraste_da_regiao(foto, r.x, r.y, r.width, r.height)
+    medida = contraste_da_regiao(foto, r.x, r.y, r.width, r.height)
+    if medida is None:
+        print(f"sem texto desenhado na área de {rotulo} \"{normaliza(a.get_name())[:40]}\" ({r.x},{r.y} {r.width}x{r.height})")
+        return
+    fundo, texto, razao = medida
     medidas.append((rotulo, normaliza(a.get_name())[:40], fundo, texto, razao))
 
 
