@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -84,6 +86,22 @@ private slots:
         depois->show();
         QCOMPARE(nomeFalado(antes), falado);
         QCOMPARE(nomeFalado(depois), falado);
+    }
+
+    // A bar too narrow for its buttons shows the toolkit's overflow arrow, which has no hint.
+    void barraEstreita()
+    {
+        QMainWindow janela;
+        auto *barra = janela.addToolBar(QStringLiteral("barra"));
+        for (int i = 0; i < 30; ++i)
+            barra->addAction(QStringLiteral("Ação %1").arg(i));
+        janela.resize(200, 100);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *seta = barra->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(seta);
+        QTRY_VERIFY(seta->isVisible());
+        QCOMPARE(nomeFalado(seta), QStringLiteral("Mais botões da barra"));
     }
 
     // The notification button's hint changes with its state; its name follows, a given one stays.

@@ -15,13 +15,27 @@ namespace {
 // Marks a name that came from the hint, so it follows the hint and never overrides a given name.
 constexpr char kNomeDaDica[] = "_nomeAcessivelDaDica";
 
+// The toolkit's own overflow buttons, shown when a bar does not fit: an arrow without a hint.
+QString nomeDoTransbordo(const QAbstractButton *b)
+{
+    if (b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+        return QStringLiteral("Mais botões da barra");
+    if (b->objectName() == QLatin1String("qt_menubar_ext_button"))
+        return QStringLiteral("Mais menus");
+    return {};
+}
+
 void nomeiaPelaDica(QAbstractButton *b)
 {
     const bool daDica = b->property(kNomeDaDica).toBool();
     if (!daDica && !b->accessibleName().isEmpty())
         return;
-    const QString nome = TAcessibilidade::TextoFalado(b->text()).isEmpty() ? TAcessibilidade::TextoFalado(b->toolTip())
-                                                                           : QString();
+    QString nome;
+    if (TAcessibilidade::TextoFalado(b->text()).isEmpty()) {
+        nome = TAcessibilidade::TextoFalado(b->toolTip());
+        if (nome.isEmpty())
+            nome = nomeDoTransbordo(b);
+    }
     if (nome == b->accessibleName())
         return;
     b->setAccessibleName(nome);
