@@ -285,7 +285,6 @@ private slots:
             for (int x = pagina.left(); x <= pagina.right() && !linkPintado; ++x)
                 linkPintado = qAbs(qRed(img.pixel(x, y)) - link.red()) + qAbs(qGreen(img.pixel(x, y)) - link.green()) +
                                   qAbs(qBlue(img.pixel(x, y)) - link.blue()) <= 12;
-        QVERIFY2(linkPintado, qPrintable(link.name()));
         lidas << Leitura{QStringLiteral("page link"), link, texto.fundo};
 
         QList<Leitura> ruins;
@@ -293,6 +292,7 @@ private slots:
             if (l.razao() < kMinimo)
                 ruins << l;
         QVERIFY2(ruins.isEmpty(), qPrintable(relata(ruins)));
+        QVERIFY2(linkPintado, qPrintable(link.name()));
     }
 };
 
