@@ -94,8 +94,18 @@ private slots:
         QCOMPARE(popup->lbFiltro()->item(popup->lbFiltro()->count() - 1)->data(TfrSelecionaMenu::PapelCodSis).toInt(),
                  4);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("trabalha"));
         QListWidget *lb = popup->lbPesquisa();
+        // Portuguese typed without its accents finds the payroll's holiday screens.
+        QTest::mouseClick(popup->edPesquisa(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ferias"));
+        QStringList achadas;
+        for (int i = 0; i < lb->count(); ++i)
+            achadas << lb->item(i)->data(TfrSelecionaMenu::PapelCaption).toString();
+        QVERIFY2(achadas.contains(QStringLiteral("Férias...")) && achadas.contains(QStringLiteral("Férias coletivas...")),
+                 qPrintable(achadas.join(QLatin1Char('|'))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("trabalha"));
         QTRY_VERIFY(lb->count() >= 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), lb);
