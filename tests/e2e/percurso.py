@@ -301,7 +301,7 @@ def popup_favoritos(m, antes):
 def marca_favorito(m, tela, acao):
     """Adds or removes the screen as a person finds the choice: the screen's own button, or the
     search row's context menu ("Adicionar aos favoritos" / "Remover dos favoritos")."""
-    no_botao = tela is not None and m.acha_todos(("push button", "toggle button"), acao, raiz=tela)
+    no_botao = tela is not None and m.acha_todos(("push button", "toggle button", "check box"), acao, raiz=tela)
     if no_botao:
         m.clica(no_botao[0])
         return
