@@ -13,7 +13,7 @@ PKGS=(
   mariadb-server mariadb-client libmariadb-dev
   clang-14 libclang-rt-14-dev lld-14
   lintian desktop-file-utils appstream systemd dpkg-dev man-db qt6-qpa-plugins libfbclient2 adduser
-  openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
+  openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi x11-xserver-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

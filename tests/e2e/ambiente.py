@@ -174,6 +174,25 @@ def pasta_programa(destino):
         os.symlink(origem, os.path.join(destino, nome))
 
 
+ACENTUADAS = ["aacute", "agrave", "acircumflex", "atilde", "eacute", "ecircumflex", "iacute", "oacute",
+              "ocircumflex", "otilde", "uacute", "ccedilla"]
+
+
+def teclado_portugues(env):
+    """The accented letters on keys of their own: typed text never waits on a key remapped on the
+    fly, which the shell may read before the new mapping reaches it."""
+    r = subprocess.run(["xmodmap", "-pke"], env=env, capture_output=True, text=True, timeout=20)
+    livres = [int(linha.split()[1]) for linha in r.stdout.splitlines()
+              if linha.startswith("keycode") and linha.split("=", 1)[1].strip() == ""]
+    livres = [k for k in livres if k > 8][:len(ACENTUADAS)]
+    if len(livres) < len(ACENTUADAS):
+        raise Falha("o teclado do display não tem teclas livres para as letras acentuadas")
+    args = []
+    for k, nome in zip(livres, ACENTUADAS):
+        args += ["-e", f"keycode {k} = {nome} {nome[0].upper() + nome[1:]}"]
+    subprocess.run(["xmodmap", *args], env=env, check=True, timeout=20)
+
+
 def start():
     if not DIST or not os.path.isfile(os.path.join(DIST, "kelmo")):
         raise Falha(f"programa não construído em {DIST!r}")
@@ -192,6 +211,7 @@ def start():
     inicia(estado, "xvfb", ["Xvfb", f":{n}", "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"])
     espera(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 15, "Xvfb não abriu o display")
     env = ambiente_base(estado)
+    teclado_portugues(env)
 
     bus = os.path.join(RUN, "xdg", "bus")
     estado["dbus"] = f"unix:path={bus}"

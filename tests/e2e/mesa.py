@@ -482,25 +482,19 @@ def pixels(png, x, y, w, h):
 
 
 def contraste_da_regiao(png, x, y, w, h):
-    """The two dominant colours of a text's area (background, then the text's own colour: the most
-    frequent one clearly apart from the background) and their contrast ratio."""
+    """The background (the most frequent colour of a text's area) and the text's colour (of the
+    colours covering at least 2% of the rest, the one farthest from the background in luminance),
+    with their contrast ratio; None when the area holds a single colour (nothing drawn there)."""
     from collections import Counter
     cont = Counter(pixels(png, x, y, w, h))
     if not cont:
         return None
-    fundo = cont.most_common(1)[0][0]
-    total = sum(cont.values())
-    texto = None
-    for cor, n in cont.most_common():
-        if cor == fundo:
-            continue
-        if n < max(3, total * 0.004):
-            break
-        if razao_contraste(cor, fundo) >= 1.25 or sum(abs(a - b) for a, b in zip(cor, fundo)) > 90:
-            texto = cor
-            break
-    if texto is None:
-        return fundo, fundo, 1.0
+    fundo, n_fundo = cont.most_common(1)[0]
+    resto = sum(cont.values()) - n_fundo
+    candidatas = [c for c, n in cont.items() if c != fundo and n >= max(3, resto * 0.02)]
+    if not candidatas:
+        return None
+    texto = max(candidatas, key=lambda c: razao_contraste(c, fundo))
     return fundo, texto, razao_contraste(fundo, texto)
 
 

@@ -45,11 +45,9 @@ def objetos_das_janelas(m):
 
 
 def menus_da_barra(m):
+    """The module in use, as the main window's title names it ("Kelmo CONTÁBIL - ...")."""
     principal = m._principal()
-    barras = m.acha_todos("menu bar", None, raiz=principal) if principal else []
-    return tuple(normaliza(i.get_name()) for b in barras for i in m.acha_todos("menu", None, raiz=b)
-                 if normaliza(i.get_name())) or tuple(
-        normaliza(i.get_name()) for b in barras for i in m.acha_todos("menu item", None, raiz=b))
+    return normaliza(principal.get_name()).split(" - ")[0] if principal else None
 
 
 def tela_aberta(m, titulo, segundos=20):
@@ -207,6 +205,7 @@ def seletor(m):
     menus_antes = menus_da_barra(m)
     antes = objetos_das_janelas(m)
     m.etapa = "Ctrl+Alt abre o seletor"
+    modulo_inicial = menus_da_barra(m).split()[-1].upper()[:4]  # "Kelmo CONTÁBIL" -> "CONT"
     janela = abre_seletor(m, antes, "acorde")
     try:
         m.espera(lambda: [a for a in ladrilhos(m, janela) if normaliza(a.get_name())], 5, "")
@@ -233,7 +232,10 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
-    m.tecla("Right")
+    for _ in range(12):
+        if (ladrilho_selecionado(m, janela) or "").upper().startswith(modulo_inicial):
+            break
+        m.tecla("Right")
     m.tecla("Return")
     espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
 
@@ -286,6 +288,7 @@ def abre_pela_pesquisa(m, texto, titulo):
     campo_de_pesquisa(m, janela)
     m.digita(texto)
     m.espera(lambda: resultados(m, janela, titulo), 10, f"\"{texto}\" não trouxe \"{titulo}\"")
+    m.tecla("Down")
     m.tecla("Return")
     return tela_aberta(m, titulo, 30)
 
@@ -298,7 +301,7 @@ def popup_favoritos(m, antes):
 def marca_favorito(m, tela, acao):
     """Adds or removes the screen as a person finds the choice: the screen's own button, or the
     search row's context menu ("Adicionar aos favoritos" / "Remover dos favoritos")."""
-    no_botao = tela is not None and m.acha_todos(("push button", "toggle button"), acao, raiz=tela)
+    no_botao = tela is not None and m.acha_todos(("push button", "toggle button", "check box"), acao, raiz=tela)
     if no_botao:
         m.clica(no_botao[0])
         return
@@ -372,7 +375,7 @@ def toasts_visiveis(m):
 def toasts(m):
     m.garante_sessao()
     m.etapa = "os toasts da demonstração aparecem"
-    lista = m.espera(toasts_visiveis, 30, "nenhum toast apareceu")
+    lista = m.espera(lambda: toasts_visiveis(m), 30, "nenhum toast apareceu")
     m.foto("toasts")
     m.confere_nomes()
     m.etapa = "\"...\" pergunta e silencia o tipo"
@@ -387,7 +390,7 @@ def toasts(m):
     m.clica(acha_botao(m, re.compile(r"^&?Sim$"), 5, raiz=caixa))
     m.espera(lambda: not m.mostrando(toast), 15, f"o toast silenciado {titulo} não fechou")
     m.etapa = "\"X\" fecha um toast"
-    outro = m.espera(toasts_visiveis, 30, "não apareceu outro toast para fechar com \"X\"")[0]
+    outro = m.espera(lambda: toasts_visiveis(m), 30, "não apareceu outro toast para fechar com \"X\"")[0]
     m.foto("outro toast")
     m.clica(acha_botao(m, re.compile(r"^X$|fechar", re.I), 5, raiz=outro))
     m.espera(lambda: not m.mostrando(outro), 15, "\"X\" não fechou o toast")
@@ -442,9 +445,19 @@ def relatorio_erro(m):
     m.etapa = "registro de monitoramento"
     novos = m.espera(lambda: sorted(set(glob.glob(os.path.join(mon, "*"))) - antes_mon), 20,
                      f"nenhum registro de monitoramento em {mon}")
+    import email
+    from email import policy
     for caminho_mon in novos:
-        with open(caminho_mon, errors="replace") as f:
-            conteudo = f.read()
+        # A mail: every part is read decoded (its body and attachments go base64 encoded).
+        with open(caminho_mon, "rb") as f:
+            mensagem = email.message_from_binary_file(f, policy=policy.default)
+        conteudo = str(mensagem["Subject"] or "")
+        for parte in mensagem.walk():
+            if not parte.is_multipart():
+                dados = parte.get_payload(decode=True) or b""
+                conteudo += "\n" + dados.decode("utf-8", errors="replace")
+        if "Testar relat" not in sem_acento(conteudo) and "relatorio de erro" not in sem_acento(conteudo):
+            raise Falha(f"o registro {caminho_mon} não fala da falha da tela")
         for padrao, oque in MON_SEM_MASCARA:
             achado = padrao.search(conteudo)
             if achado:
@@ -457,7 +470,11 @@ def contraste(m, foto, a, rotulo, medidas):
     r = a.get_extents(Atspi.CoordType.SCREEN)
     if r.width < 4 or r.height < 4:
         return
-    fundo, texto, razao = contraste_da_regiao(foto, r.x, r.y, r.width, r.height)
+    medida = contraste_da_regiao(foto, r.x, r.y, r.width, r.height)
+    if medida is None:
+        print(f"sem texto desenhado na área de {rotulo} \"{normaliza(a.get_name())[:40]}\" ({r.x},{r.y} {r.width}x{r.height})")
+        return
+    fundo, texto, razao = medida
     medidas.append((rotulo, normaliza(a.get_name())[:40], fundo, texto, razao))
 
 
