@@ -218,7 +218,7 @@ private slots:
 
         // The screen search.
         QTest::mouseClick(janela.botao(QStringLiteral("barra_pesquisa")), Qt::LeftButton);
-        auto *pesquisa = janela.findChild<TfrSelecionaMenu *>();
+        auto *pesquisa = TfrSelecionaMenu::DaJanela(&janela);
         QVERIFY(pesquisa);
         QTRY_VERIFY(pesquisa->isActiveWindow());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plano"));
