@@ -80,6 +80,19 @@ def campo_de_pesquisa(m, janela):
     return m.espera(procura, 10, "o campo \"Digite aqui para pesquisar...\" não apareceu")
 
 
+def todos_os_modulos(m, janela):
+    """The popup starts on the current module; its module list leads back to every module ("voltar", Ctrl+Z)."""
+    m.espera(lambda: m.acha_todos("list item", "voltar", raiz=janela), 10,
+             "a lista de módulos não ofereceu \"voltar\"")
+    m.tecla("Down", "Right")
+    m.espera(lambda: any(i.get_state_set().contains(Atspi.StateType.SELECTED)
+                         for i in m.acha_todos("list item", "voltar", raiz=janela)), 5,
+             "Down e Right não levaram a \"voltar\" na lista de módulos")
+    m.tecla("ctrl+z")
+    m.espera(lambda: not m.acha_todos("list item", "voltar", raiz=janela), 10,
+             "Ctrl+Z em \"voltar\" não abriu a pesquisa a todos os módulos")
+
+
 def resultados(m, janela, texto):
     alvo = sem_acento(texto).lower()
     return [i for i in m.acha_todos("list item", None, raiz=janela)
@@ -122,10 +135,14 @@ def pesquisa(m):
     campo = campo_de_pesquisa(m, janela)
     m.etapa = "texto com acento"
     m.digita("Férias")
+    todos_os_modulos(m, janela)
     m.espera(lambda: resultados(m, janela, "Férias"), 10, "\"Férias\" não trouxe \"Férias...\"")
     m.foto("pesquisa com acento")
     m.confere_nomes()
     m.etapa = "Esc fecha a pesquisa"
+    m.tecla("Escape")  # from the module list, the first Esc goes back to the text
+    m.espera(lambda: campo.get_state_set().contains(Atspi.StateType.FOCUSED), 5,
+             "Esc não devolveu o foco ao campo de pesquisa")
     m.tecla("Escape")
     m.espera(lambda: not m.mostrando(janela), 10, "Esc não fechou a pesquisa")
     m.etapa = "texto sem acento"
@@ -133,9 +150,11 @@ def pesquisa(m):
     campo = campo_de_pesquisa(m, janela)
     m.digita("ferias")
     m.espera(lambda: normaliza(campo.get_text(0, -1)) == "ferias", 5, "o texto digitado não chegou ao campo")
+    todos_os_modulos(m, janela)
     achados = m.espera(lambda: resultados(m, janela, "Férias"), 10, "\"ferias\" (sem acento) não trouxe \"Férias...\"")
     m.foto("pesquisa sem acento")
     m.etapa = "setas e Enter"
+    m.tecla("Left")  # from the module list back to the results
     m.tecla("Down")
     alvo = None
     for _ in range(12):
@@ -150,7 +169,9 @@ def pesquisa(m):
         raise Falha(f"as setas não chegaram a \"Férias\" entre {[normaliza(a.get_name()) for a in achados]}")
     m.tecla("Return")
     m.etapa = "tela de outro módulo"
-    tela_aberta(m, "Férias", 30)
+    m.espera(lambda: None if responde_caixa_do_modulo(m, janela) else next(
+        (t for t in m.telas_abertas() if normaliza(t.get_name()).startswith("Férias")), None),
+        30, "a tela \"Férias\" não abriu")
     m.espera(lambda: menus_da_barra(m) != menus_antes, 20, "o módulo não mudou para abrir \"Férias\"")
     m.espera(lambda: not m.mostrando(janela), 10, "a pesquisa ficou aberta depois de abrir a tela")
     m.foto("ferias aberta na folha")
@@ -172,17 +193,23 @@ def espera_troca(m, seletor_, menus_antes, oque, igual=False):
     def pronto():
         if not m.mostrando(seletor_) and (menus_da_barra(m) == menus_antes) == igual:
             return True
-        for p, n, a in m.janelas():
-            if p in ("dialog", "alert") and a != seletor_:
-                textos = [normaliza(x.get_name()) for x in m.acha_todos("label", None, raiz=a)]
-                botoes = m.acha_todos("push button", None, raiz=a)
-                if botoes:
-                    print(f"caixa ao trocar de módulo: {textos}")
-                    m.foto("caixa do modulo")
-                    m.clica(botoes[-1])
-                    return False
+        responde_caixa_do_modulo(m, seletor_)
         return False
     m.espera(pronto, 30, oque)
+
+
+def responde_caixa_do_modulo(m, exceto=None):
+    """A box a module shows as it loads is read, pictured and answered with its last button."""
+    for p, n, a in m.janelas():
+        if p in ("dialog", "alert") and a != exceto:
+            textos = [normaliza(x.get_name()) for x in m.acha_todos("label", None, raiz=a)]
+            botoes = m.acha_todos("push button", None, raiz=a)
+            if botoes:
+                print(f"caixa ao trocar de módulo: {textos}")
+                m.foto("caixa do modulo")
+                m.clica(botoes[-1])
+                return True
+    return False
 
 
 def ladrilhos(m, janela):
@@ -478,6 +505,29 @@ def contraste(m, foto, a, rotulo, medidas):
     medidas.append((rotulo, normaliza(a.get_name())[:40], fundo, texto, razao))
 
 
+def caixa_de(a):
+    r = a.get_extents(Atspi.CoordType.SCREEN)
+    return (r.x, r.y, r.width, r.height)
+
+
+def dentro(a, caixa):
+    x, y, w, h = caixa_de(a)
+    X, Y, W, H = caixa
+    return x >= X and y >= Y and x + w <= X + W and y + h <= Y + H
+
+
+def foto_com_toasts_parados(m, rotulo):
+    """Toasts slide in and out: the picture counts only when no toast moved while it was taken."""
+    for _ in range(20):
+        antes = [(t, caixa_de(t)) for t in toasts_visiveis(m)]
+        foto = m.foto(rotulo)
+        depois = [(t, caixa_de(t)) for t in toasts_visiveis(m)]
+        if [c for _, c in antes] == [c for _, c in depois]:
+            return foto, depois
+        time.sleep(0.5)
+    raise Falha("os toasts não pararam de se mover")
+
+
 @caminho
 def tema(m):
     m.garante_sessao()
@@ -506,12 +556,12 @@ def tema(m):
     noticias = tela_aberta(m, "Notícias", 20)
     celulas = m.espera(lambda: [c for c in m.acha_todos("table cell", None, raiz=noticias) if normaliza(c.get_name())],
                        15, "as notícias não mostram linhas")
-    foto = m.foto("tema escuro noticias")
+    foto, toasts_ = foto_com_toasts_parados(m, "tema escuro noticias")
     for c in celulas[:6]:
         contraste(m, foto, c, "linha de notícia", medidas)
-    for t in toasts_visiveis(m):
+    for t, caixa in toasts_:
         for lb in m.acha_todos("label", None, raiz=t):
-            if normaliza(lb.get_name()):
+            if normaliza(lb.get_name()) and dentro(lb, caixa):
                 contraste(m, foto, lb, "toast", medidas)
     for sb in m.acha_todos("status bar"):
         for lb in m.acha_todos("label", None, raiz=sb):
@@ -612,7 +662,13 @@ def so_teclado(m):
     m.etapa = "seletor pelo teclado"
     menus_antes = menus_da_barra(m)
     seletor_ = abre_seletor(m, objetos_das_janelas(m), "acorde")
+    # The keys go to the selector only once it holds them.
+    m.espera(lambda: seletor_.get_state_set().contains(Atspi.StateType.ACTIVE) and ladrilho_selecionado(m, seletor_),
+             10, "o seletor não recebeu o teclado")
+    inicial = ladrilho_selecionado(m, seletor_)
     m.tecla("Left")
+    m.espera(lambda: ladrilho_selecionado(m, seletor_) not in (None, inicial), 5,
+             f"Left não mudou o módulo escolhido (era {inicial!r})")
     m.foto("seletor pelo teclado")
     m.tecla("Return")
     m.espera(lambda: not m.mostrando(seletor_) and menus_da_barra(m) != menus_antes, 30,

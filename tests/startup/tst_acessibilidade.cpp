@@ -21,6 +21,7 @@
 #include "tpublicas.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -290,6 +292,52 @@ private slots:
         QVERIFY(tema);
 
         QVERIFY2(faltas.isEmpty(), qPrintable(QStringLiteral("Sem nome que diga algo:\n") + faltas.join(QLatin1Char('\n'))));
+    }
+
+    // A screen reader walking down from the main window reaches the desktop's FAQ links as well as
+    // the open screens that share the MDI area with them.
+    void linksDaAreaDeTrabalhoAlcancaveis()
+    {
+        QStringList faltas;
+        TfrKelmo janela;
+        abreSessao(janela, faltas);
+        QList<QLabel *> links;
+        for (int i = 1; i <= 4; ++i)
+            if (auto *lb = janela.findChild<QLabel *>(QStringLiteral("lbFAQ%1").arg(i)))
+                links << lb;
+        QCOMPARE(links.size(), 4);
+        for (QLabel *lb : links)
+            if (lb->text().isEmpty()) {
+                lb->setText(QStringLiteral("Como emitir o balancete?"));
+                lb->show();
+            }
+        QAction *plano = janela.findChild<QAction *>(QStringLiteral("srPlanoContas_TPLANO__CAD"));
+        QVERIFY(plano);
+        plano->trigger();
+        QTRY_VERIFY(!janela.mdiArea()->subWindowList().isEmpty());
+
+        QSet<QObject *> alcancados;
+        const std::function<void(QAccessibleInterface *, int)> desce = [&](QAccessibleInterface *i, int nivel) {
+            if (!i || nivel > 12)
+                return;
+            alcancados.insert(i->object());
+            for (int k = 0; k < i->childCount(); ++k)
+                desce(i->child(k), nivel + 1);
+        };
+        desce(QAccessible::queryAccessibleInterface(&janela), 0);
+        for (QLabel *lb : links)
+            if (lb->isVisible() && !alcancados.contains(lb))
+                faltas << lb->objectName() + QStringLiteral(": fora do alcance do leitor de tela");
+        // Going back up from a link finds it where going down did.
+        QAccessibleInterface *area = QAccessible::queryAccessibleInterface(janela.mdiArea());
+        for (int k = 0; k < area->childCount(); ++k)
+            if (area->indexOfChild(area->child(k)) != k)
+                faltas << caminho(area->child(k)) + QStringLiteral(": índice diferente na área de trabalho");
+        for (QMdiSubWindow *tela : janela.mdiArea()->subWindowList())
+            if (!alcancados.contains(tela))
+                faltas << tela->windowTitle() + QStringLiteral(": tela aberta fora do alcance");
+        janela.FechaTelas();
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
     }
 
     // From the first tool-bar button, Tab reaches every button of the tool bars, each looking

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QLibrary>
 #include <QLockFile>
 #include <QPointer>
@@ -19,6 +20,23 @@
 #include <unistd.h>
 
 using IniciarKelmoFn = int (*)(QWidget *, QLockFile *);
+
+namespace {
+// What a shell that closed normally must not leave for the next one: its close socket, the toast lock.
+QStringList sobrasNaPastaDeExecucao(const QString &runtime)
+{
+    QStringList sobras;
+    QDirIterator it(runtime, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString nome = QFileInfo(it.next()).fileName();
+        if (nome.endsWith(QLatin1String(".lock")) || nome.endsWith(QLatin1String(".sock")) ||
+            nome.startsWith(QLatin1String("kelmo-appclose")) || nome.startsWith(QLatin1String("ZYR_Notificacao")))
+            sobras << it.filePath();
+    }
+    return sobras;
+}
+} // namespace
 
 class TstHost : public QObject
 {
@@ -70,6 +88,7 @@ private slots:
         QCOMPARE(shell.exitCode(), 0);
         // Code 0 writes no exit line.
         QVERIFY(!QFile::exists(pf.file(QStringLiteral("eventlog.txt"))));
+        QCOMPARE(sobrasNaPastaDeExecucao(pf.runtime()), QStringList());
         QCOMPARE(TMensagemAppClose::Broadcast(), 0);
     }
 
@@ -84,6 +103,7 @@ private slots:
         QVERIFY2(shell.waitForFinished(30000), "SIGTERM did not end the shell");
         QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
         QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(sobrasNaPastaDeExecucao(s.pf.runtime()), QStringList());
     }
 
     void secondStartWhileTheLockIsHeld()

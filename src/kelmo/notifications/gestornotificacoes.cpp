@@ -89,6 +89,14 @@ bool TGestorDeNotificacoes::TryMutexMultiKelmo()
     return true;
 }
 
+void TGestorDeNotificacoes::LiberaTrava()
+{
+    if (FMutexHandle)
+        FMutexHandle->unlock();
+    FMutexHandle.reset();
+    m_mutexObtido = false;
+}
+
 void TGestorDeNotificacoes::AddNotificacao(const QString &prTipo, TfrNotificacaoPadrao *prNotificacao,
                                            int prTempoEmSegundos)
 {

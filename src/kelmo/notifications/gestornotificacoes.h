@@ -53,6 +53,8 @@ public:
     void Resized();
     bool TemNotificacaoRodandoAgora() const { return !FNotificoes.empty(); }
     bool TryMutexMultiKelmo();
+    // Hands the toast lock to the next shell (the process is ending).
+    void LiberaTrava();
     void ACadaUmSegundo();
     // KELMO_NOTIFICACOES="<type>|<title>|<text>;..." raises those toasts (scripted demos and tests).
     void MostraRoteiro();

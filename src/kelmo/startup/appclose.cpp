@@ -36,9 +36,16 @@ TMensagemAppClose::TMensagemAppClose(std::function<void()> onMensagem, QObject *
 
 TMensagemAppClose::~TMensagemAppClose()
 {
+    Encerra();
+}
+
+void TMensagemAppClose::Encerra()
+{
     const QString nome = m_server->fullServerName();
     m_server->close();
-    QFile::remove(nome);
+    if (!nome.isEmpty())
+        QFile::remove(nome);
+    QDir().rmdir(Pasta());
 }
 
 int TMensagemAppClose::Broadcast()

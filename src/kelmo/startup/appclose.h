@@ -19,6 +19,8 @@ public:
 
     // Sends the message to every shell of this user; returns how many received it.
     static int Broadcast();
+    // Stops listening and removes the socket (and the folder, once no other shell uses it).
+    void Encerra();
     static QString Pasta();
 
 private:

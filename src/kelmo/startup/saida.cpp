@@ -9,13 +9,14 @@
 namespace {
 std::mutex g_mutex;
 std::function<void()> g_hook;
+std::function<void()> g_limpeza;
 
-void releaseHotKeys()
+void roda(const std::function<void()> &escolhido)
 {
     std::function<void()> hook;
     {
         std::lock_guard lock(g_mutex);
-        hook = g_hook;
+        hook = escolhido;
     }
     if (hook) {
         try {
@@ -26,8 +27,15 @@ void releaseHotKeys()
     }
 }
 
+void releaseHotKeys()
+{
+    roda(g_hook);
+}
+
 [[noreturn]] void finish(int code)
 {
+    if (code == 0)
+        roda(g_limpeza);
     std::fflush(nullptr);
     std::_Exit(code);
 }
@@ -37,6 +45,12 @@ void TSaidaKelmo::setAntesDeEncerrar(std::function<void()> hook)
 {
     std::lock_guard lock(g_mutex);
     g_hook = std::move(hook);
+}
+
+void TSaidaKelmo::setAoSairNormalmente(std::function<void()> limpeza)
+{
+    std::lock_guard lock(g_mutex);
+    g_limpeza = std::move(limpeza);
 }
 
 void TSaidaKelmo::Encerrar(int code, const QString &reason)

@@ -15,6 +15,9 @@ public:
 
     // Run just before the process ends (the main window unregisters its hot keys here).
     static void setAntesDeEncerrar(std::function<void()> hook);
+    // Run only on the normal close (code 0), after the hook above: what other shells of the user
+    // would otherwise find left behind (the toast lock, the close socket).
+    static void setAoSairNormalmente(std::function<void()> limpeza);
 
     static bool escreveLinha(int code) { return code != 0 && code != 31; }
 };

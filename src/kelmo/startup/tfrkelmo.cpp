@@ -1,10 +1,12 @@
 #include "tfrkelmo.h"
 
+#include "acessibilidade.h"
 #include "datafolder.h"
 #include "desktop/wallpaper.h"
 
 #include "accessors/externalutils.h"
 #include "appclose.h"
+#include "notifications/gestornotificacoes.h"
 #include "atividade.h"
 #include "controlenomesistema.h"
 #include "detoursweb.h"
@@ -102,6 +104,8 @@ TfrKelmo::TfrKelmo(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("#SISTEMA#"));
     resize(1318, 821);
 
+    // The desktop's links and banner live beside the open screens; known before the area is announced.
+    TAcessibilidade::MostraTudoNaAreaMdi();
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setFocusPolicy(Qt::ClickFocus); // a click on the empty desktop takes the keys there
@@ -131,6 +135,7 @@ TfrKelmo::~TfrKelmo()
     delete WP_EXTRAINFOMONITOR;
     WP_EXTRAINFOMONITOR = nullptr;
     TSaidaKelmo::setAntesDeEncerrar({});
+    TSaidaKelmo::setAoSairNormalmente({});
     TPackages::setMostraForm(nullptr);
     KelmoHandles::setHandleDaJanela(nullptr);
     if (frKelmo == this)
@@ -174,6 +179,11 @@ void TfrKelmo::FormCreate()
         m_mdi->addSubWindow(form)->show();
     });
     m_appClose = new TMensagemAppClose([] { TSaidaKelmo::Encerrar(0); }, this);
+    TSaidaKelmo::setAoSairNormalmente([this] {
+        m_appClose->Encerra();
+        if (m_gestao)
+            m_gestao->LiberaTrava();
+    });
     m_vigiaInatividade = new TVigiaInatividade(m_mdi);
     m_vigiaServidor = new TVigiaServidor(this);
     QTimer *checkClose = timer(QStringLiteral("TimerCheckClose"));

@@ -1,9 +1,11 @@
 #include "acessibilidade.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -134,7 +136,60 @@ private:
     QLabel *m_label;
 };
 
+// The toolkit's own MDI area lists only its sub-windows; the desktop's labels sit beside them on
+// the same viewport and would be out of a screen reader's reach.
+class TAreaMdiAcessivel : public QAccessibleWidget
+{
+public:
+    explicit TAreaMdiAcessivel(QMdiArea *area) : QAccessibleWidget(area, QAccessible::LayeredPane) {}
+
+    int childCount() const override { return filhos().size(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> lista = filhos();
+        return index >= 0 && index < lista.size() ? QAccessible::queryAccessibleInterface(lista.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *filho) const override
+    {
+        if (!filho || !filho->object() || !filho->object()->isWidgetType())
+            return -1;
+        return filhos().indexOf(static_cast<QWidget *>(filho->object()));
+    }
+
+private:
+    QList<QWidget *> filhos() const
+    {
+        QList<QWidget *> lista;
+        const auto *area = static_cast<QMdiArea *>(widget());
+        if (!area->viewport())
+            return lista;
+        for (QObject *o : area->viewport()->children())
+            if (o->isWidgetType()) {
+                auto *w = static_cast<QWidget *>(o);
+                if (!w->isWindow() && !w->isHidden())
+                    lista << w;
+            }
+        return lista;
+    }
+};
+
+QAccessibleInterface *fabricaAreaMdi(const QString &classe, QObject *objeto)
+{
+    if (classe == QLatin1String("QMdiArea"))
+        if (auto *area = qobject_cast<QMdiArea *>(objeto))
+            return new TAreaMdiAcessivel(area);
+    return nullptr;
+}
+
 } // namespace
+
+void TAcessibilidade::MostraTudoNaAreaMdi()
+{
+    static const bool instalada = (QAccessible::installFactory(&fabricaAreaMdi), true);
+    Q_UNUSED(instalada);
+}
 
 void TAcessibilidade::NomeiaBotoesPelaDica()
 {

@@ -11,6 +11,10 @@ namespace TAcessibilidade
 // hint, and follows the hint when it changes. A name given explicitly stays. Safe to call again.
 void NomeiaBotoesPelaDica();
 
+// From now on, a screen reader finds in every MDI area whatever is shown on its desktop (pictures,
+// links, labels), not only its open screens. Safe to call again; call before the area is announced.
+void MostraTudoNaAreaMdi();
+
 // What a person hears for a caption or hint: no "&" mnemonics, no markup, no outer blanks.
 QString TextoFalado(const QString &texto);
 
