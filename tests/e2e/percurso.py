@@ -268,8 +268,22 @@ def seletor(m):
 
 
 def menu_do_botao(m, botao, segundos=10, oque="a lista suspensa não abriu"):
-    """A tool button's drop-down, which the bus shows as the button's own child."""
-    return m.espera(lambda: (m.acha_todos("popup menu", None, raiz=botao) or [None])[0], segundos, oque)
+    """A tool button's drop-down: the bus shows it as the button's own child, or as a window of its
+    own that carries the button's name."""
+    nome = normaliza(botao.get_name())
+
+    def achado():
+        filhos = m.acha_todos("popup menu", None, raiz=botao)
+        if filhos:
+            return filhos[0]
+        for _, n, janela in m.janelas(visiveis=True):
+            if normaliza(n) == nome:
+                menus = [janela] if janela.get_role_name() == "popup menu" else \
+                    m.acha_todos("popup menu", None, raiz=janela)
+                if menus and m.acha_todos("menu item", None, raiz=menus[0]):
+                    return menus[0]
+        return None
+    return m.espera(achado, segundos, oque)
 
 
 def abre_menu(m, titulo, item):

@@ -158,7 +158,9 @@ TVigiaTarefas::TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes)
         m_imagem = kAmarela;
         // The whole button opens the drop-down, not only its arrow.
         if (m_pmTarefas) {
-            m_botao->setPopupMode(QToolButton::InstantPopup);
+            // Still a split button, whose drop-down a screen reader reaches through the button.
+            m_botao->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(m_botao, &QToolButton::clicked, m_botao, &QToolButton::showMenu);
             connect(m_pmTarefas, &QMenu::aboutToShow, this, &TVigiaTarefas::avisaTemporizador);
         } else {
             connect(m_botao, &QToolButton::clicked, this, &TVigiaTarefas::avisaTemporizador);
