@@ -8,9 +8,11 @@ cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 
-# Only what the suite has been seen to need belongs here, each with its reason; none yet beyond
+# Only what the suite has been seen to need belongs here, each with its reason, beyond
 # the defaults (leak checking on at exit). Leaks of libraries not ours: scripts/asan/lsan.supp.
-export ASAN_OPTIONS="detect_leaks=1"
+# new_delete_type_mismatch=0: Chromium inside Qt WebEngine frees a page's objects through a base of
+# another size when a toast's web view is torn down (seen in the shell processes of tst_sessao).
+export ASAN_OPTIONS="detect_leaks=1:new_delete_type_mismatch=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/asan/lsan.supp:print_suppressions=0"
 

@@ -330,14 +330,15 @@ void TFundoKelmo::AtualizaImagemBranoBI()
                                            << (padroes.isOpen() ? QStringLiteral("imagem ausente") : padroes.errorString());
             return;
         }
-        m_imagemBranoBI = new QLabel(m_mdi->viewport());
-        m_imagemBranoBI->setObjectName(QStringLiteral("FImagemBranoBI"));
-        m_imagemBranoBI->hide();
-        m_imagemBranoBI->setPixmap(QPixmap::fromImage(brano));
-        m_imagemBranoBI->resize(brano.size());
-        m_imagemBranoBI->setAttribute(Qt::WA_TranslucentBackground);
-        m_imagemBranoBI->setCursor(Qt::PointingHandCursor);
-        m_imagemBranoBI->installEventFilter(this);
+        auto *imagem = new QLabel(m_mdi->viewport());
+        imagem->setObjectName(QStringLiteral("FImagemBranoBI"));
+        imagem->hide();
+        imagem->setPixmap(QPixmap::fromImage(brano));
+        imagem->resize(brano.size());
+        imagem->setAttribute(Qt::WA_TranslucentBackground);
+        imagem->setCursor(Qt::PointingHandCursor);
+        imagem->installEventFilter(this);
+        m_imagemBranoBI = imagem;
     }
     if (m_imagemBranoBI) {
         m_imagemBranoBI->setVisible(mostra);

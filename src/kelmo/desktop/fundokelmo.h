@@ -76,7 +76,8 @@ private:
     QLabel *m_imFundo2 = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_miPropaganda = nullptr;
-    QPointer<QLabel> m_imagemBranoBI;
+    // A widget pointer: the event filter compares against it while the label is being destroyed.
+    QPointer<QWidget> m_imagemBranoBI;
     QImage m_fundo;
     QImage m_banner; // the server picture placed last
     QPixmap m_cache; // m_fundo scaled to the area

@@ -102,9 +102,12 @@ TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
 
 TfrSelecionaMenu::~TfrSelecionaMenu()
 {
-    if (m_janela && isVisible())
+    auto *dono = static_cast<TDonoPesquisa *>(m_dono.data());
+    // Freed by its owner, the main window is itself going away: nothing to give back to it.
+    const bool janelaSeIndo = dono && dono->popup != this;
+    if (!janelaSeIndo && m_janela && isVisible())
         m_janela->setEnabled(true);
-    if (auto *dono = static_cast<TDonoPesquisa *>(m_dono.data()); dono && dono->popup == this) {
+    if (dono && dono->popup == this) {
         dono->popup = nullptr;
         delete dono;
     }
