@@ -7,15 +7,6 @@ set -u
 out=$(mktemp "${TMPDIR:-/tmp}/qtest-run.XXXXXX") || exit 1
 "$@" 2>&1 | tee "$out"
 rc=${PIPESTATUS[0]}
-# LeakSanitizer's own tracer can crash while it stops the program's threads at exit (seen on
-# machines that restrict ptrace and /proc): no finding, but no leak check either. Such a program
-# runs once more without the leak check, and says so; any other sanitizer report still fails it.
-if [ "$rc" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$out" &&
-   ! grep -q 'SUMMARY: [A-Za-z]*Sanitizer' "$out"; then
-    echo "qtest-run: LeakSanitizer could not run (its tracer failed); ${1##*/} runs again without the leak check"
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" 2>&1 | tee "$out"
-    rc=${PIPESTATUS[0]}
-fi
 totals=0
 grep -Eq 'Totals: [0-9]+ passed, 0 failed' "$out" && totals=1
 rm -f "$out"

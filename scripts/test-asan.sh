@@ -12,7 +12,10 @@ export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 # the defaults (leak checking on at exit). Leaks of libraries not ours: scripts/asan/lsan.supp.
 # new_delete_type_mismatch=0: Chromium inside Qt WebEngine frees a page's objects through a base of
 # another size when a toast's web view is torn down (seen in the shell processes of tst_sessao).
-export ASAN_OPTIONS="detect_leaks=1:new_delete_type_mismatch=0"
+# intercept_tls_get_addr=0: the leak checker's guess at glibc's dynamic TLS layout misfires on
+# glibc 2.34+ for some address layouts, and its tracer then crashes scanning a bogus range at exit
+# (no leak check at all). Static TLS, stacks and globals are still scanned.
+export ASAN_OPTIONS="detect_leaks=1:new_delete_type_mismatch=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/asan/lsan.supp:print_suppressions=0"
 
