@@ -243,10 +243,17 @@ def seletor(m):
     m.foto("seletor aberto")
     m.confere_nomes()
     m.etapa = "setas mudam o módulo escolhido"
-    m.tecla("Left")
-    escolhido = ladrilho_selecionado(m, janela)
-    if inicial is not None and escolhido == inicial:
-        raise Falha(f"as setas não mudaram o módulo escolhido (era {inicial!r})")
+    # The exit tile ends the shell without a question while the selector shows: a person moves on past it.
+    def anda():
+        antes = ladrilho_selecionado(m, janela)
+        m.tecla("Right")
+        if antes is None:
+            return None
+        return m.espera(lambda: (lambda a: a if a not in (None, antes) else None)(ladrilho_selecionado(m, janela)),
+                        5, f"as setas não mudaram o módulo escolhido (era {antes!r})")
+    escolhido = anda()
+    if escolhido and escolhido.upper() == "SAIR":
+        escolhido = anda()
     m.foto(f"seletor em {escolhido or 'outro modulo'}")
     m.etapa = "Enter troca o módulo"
     m.tecla("Return")
@@ -259,10 +266,14 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
-    for _ in range(12):
-        if (ladrilho_selecionado(m, janela) or "").upper().startswith(modulo_inicial):
+    for _ in range(16):
+        atual = ladrilho_selecionado(m, janela)
+        if (atual or "").upper().startswith(modulo_inicial):
             break
         m.tecla("Right")
+        m.espera(lambda: ladrilho_selecionado(m, janela) != atual, 5, f"Right não mudou o módulo escolhido (era {atual!r})")
+    else:
+        raise Falha(f"as setas não chegaram ao módulo inicial (está em {ladrilho_selecionado(m, janela)!r})")
     m.tecla("Return")
     espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
 
