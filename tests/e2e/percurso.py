@@ -177,6 +177,10 @@ def pesquisa(m):
     m.foto("ferias aberta na folha")
     m.confere_nomes()
     m.fecha_telas()
+    m.etapa = "volta ao módulo inicial"  # the next paths start where this one did
+    seletor_ = abre_seletor(m, objetos_das_janelas(m), "acorde")
+    escolhe_modulo(m, seletor_, menus_antes.split()[-1].upper()[:4], menus_antes)
+    m.fecha_telas()
 
 
 def abre_seletor(m, antes, como):
@@ -266,16 +270,22 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
+    escolhe_modulo(m, janela, modulo_inicial, menus_antes)
+
+
+def escolhe_modulo(m, janela, modulo, menus_antes):
+    """In the open selector, Right until the tile of the module whose name starts with modulo, then
+    Enter; waits for the switch back to the menus of menus_antes."""
     for _ in range(16):
         atual = ladrilho_selecionado(m, janela)
-        if (atual or "").upper().startswith(modulo_inicial):
+        if (atual or "").upper().startswith(modulo):
             break
         m.tecla("Right")
         m.espera(lambda: ladrilho_selecionado(m, janela) != atual, 5, f"Right não mudou o módulo escolhido (era {atual!r})")
     else:
-        raise Falha(f"as setas não chegaram ao módulo inicial (está em {ladrilho_selecionado(m, janela)!r})")
+        raise Falha(f"as setas não chegaram ao módulo {modulo} (está em {ladrilho_selecionado(m, janela)!r})")
     m.tecla("Return")
-    espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
+    espera_troca(m, janela, menus_antes, f"o seletor não voltou ao módulo {modulo}", igual=True)
 
 
 def menu_do_botao(m, botao, segundos=10, oque="a lista suspensa não abriu"):
