@@ -177,6 +177,10 @@ def pesquisa(m):
     m.foto("ferias aberta na folha")
     m.confere_nomes()
     m.fecha_telas()
+    m.etapa = "volta ao módulo inicial"  # the next paths start where this one did
+    seletor_ = abre_seletor(m, objetos_das_janelas(m), "acorde")
+    escolhe_modulo(m, seletor_, menus_antes.split()[-1].upper()[:4], menus_antes)
+    m.fecha_telas()
 
 
 def abre_seletor(m, antes, como):
@@ -243,10 +247,17 @@ def seletor(m):
     m.foto("seletor aberto")
     m.confere_nomes()
     m.etapa = "setas mudam o módulo escolhido"
-    m.tecla("Left")
-    escolhido = ladrilho_selecionado(m, janela)
-    if inicial is not None and escolhido == inicial:
-        raise Falha(f"as setas não mudaram o módulo escolhido (era {inicial!r})")
+    # The exit tile ends the shell without a question while the selector shows: a person moves on past it.
+    def anda():
+        antes = ladrilho_selecionado(m, janela)
+        m.tecla("Right")
+        if antes is None:
+            return None
+        return m.espera(lambda: (lambda a: a if a not in (None, antes) else None)(ladrilho_selecionado(m, janela)),
+                        5, f"as setas não mudaram o módulo escolhido (era {antes!r})")
+    escolhido = anda()
+    if escolhido and escolhido.upper() == "SAIR":
+        escolhido = anda()
     m.foto(f"seletor em {escolhido or 'outro modulo'}")
     m.etapa = "Enter troca o módulo"
     m.tecla("Return")
@@ -259,12 +270,22 @@ def seletor(m):
     m.foto("seletor pelo esc")
     m.confere_nomes()
     m.etapa = "volta ao módulo inicial"
-    for _ in range(12):
-        if (ladrilho_selecionado(m, janela) or "").upper().startswith(modulo_inicial):
+    escolhe_modulo(m, janela, modulo_inicial, menus_antes)
+
+
+def escolhe_modulo(m, janela, modulo, menus_antes):
+    """In the open selector, Right until the tile of the module whose name starts with modulo, then
+    Enter; waits for the switch back to the menus of menus_antes."""
+    for _ in range(16):
+        atual = ladrilho_selecionado(m, janela)
+        if (atual or "").upper().startswith(modulo):
             break
         m.tecla("Right")
+        m.espera(lambda: ladrilho_selecionado(m, janela) != atual, 5, f"Right não mudou o módulo escolhido (era {atual!r})")
+    else:
+        raise Falha(f"as setas não chegaram ao módulo {modulo} (está em {ladrilho_selecionado(m, janela)!r})")
     m.tecla("Return")
-    espera_troca(m, janela, menus_antes, "o seletor não voltou ao módulo inicial", igual=True)
+    espera_troca(m, janela, menus_antes, f"o seletor não voltou ao módulo {modulo}", igual=True)
 
 
 def menu_do_botao(m, botao, segundos=10, oque="a lista suspensa não abriu"):

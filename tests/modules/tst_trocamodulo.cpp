@@ -21,16 +21,21 @@
 #include "tpublicas.h"
 #include "tsqlmgr.h"
 
+#include <algorithm>
 #include <memory>
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -225,6 +230,40 @@ QAction *entradaComTela(const QList<QAction *> &acoes)
             return a;
     }
     return nullptr;
+}
+// The window a click at a screen point reaches, stacked as the window manager stacks them: a
+// window that stays on top, and the windows it owns, over every other; an owned window over its owner.
+QWidget *janelaNoPonto(const QPoint &p)
+{
+    QWidget *topo = nullptr;
+    std::pair<int, int> maior{-1, -1};
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->frameGeometry().contains(p))
+            continue;
+        std::pair<int, int> nivel{0, 0};
+        for (QWidget *x = w; x; x = x->parentWidget() ? x->parentWidget()->window() : nullptr, ++nivel.second)
+            if (x->windowFlags() & Qt::WindowStaysOnTopHint)
+                nivel.first = 1;
+        if (nivel > maior) {
+            maior = nivel;
+            topo = w;
+        }
+    }
+    return topo;
+}
+
+// A person's click at the middle of a button, sent to whatever the screen shows there.
+QWidget *clicaOndeSeVe(QWidget *botao)
+{
+    const QPoint p = botao->mapToGlobal(botao->rect().center());
+    QWidget *janela = janelaNoPonto(p);
+    if (!janela)
+        return nullptr;
+    QWidget *alvo = janela->childAt(janela->mapFromGlobal(p));
+    if (!alvo)
+        alvo = janela;
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, alvo->mapFromGlobal(p));
+    return alvo;
 }
 } // namespace
 
@@ -546,6 +585,61 @@ private slots:
         QCOMPARE(barra, QStringLiteral("mmNimra"));
         QVERIFY(barraPintada);
         QVERIFY(j.troca->trava().Travado() == false);
+    }
+
+    // Payroll picked from a window that stays on top, with the main window disabled under it as
+    // the screen search leaves it: each holiday box, one right after the other, closes on a click
+    // of its last button where the box shows on screen.
+    void holidayBoxesTakeTheMouseOverAWindowOnTop()
+    {
+        Sessao sessao;
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        JanelaTeste j;
+        j.janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j.janela));
+        QWidget pesquisa(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto *campo = new QLineEdit(&pesquisa);
+        connect(campo, &QLineEdit::returnPressed, j.menuSistemas->item(QStringLiteral("kelmo_folha")),
+                &QAction::trigger);
+        pesquisa.setGeometry(QRect(QPoint(), QSize(700, 400)).translated(j.janela.geometry().center() - QPoint(350, 200)));
+        j.janela.setEnabled(false);
+        pesquisa.show();
+        QVERIFY(QTest::qWaitForWindowActive(&pesquisa));
+        campo->setFocus();
+
+        TDialogService::setScripted(false);
+        const auto roteiro = qScopeGuard([] { TDialogService::setScripted(true); });
+        QStringList fechadas, perdidas;
+        QTimer pessoa;
+        connect(&pessoa, &QTimer::timeout, &pessoa, [&] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible())
+                return;
+            QList<QPushButton *> botoes = caixa->findChildren<QPushButton *>();
+            std::sort(botoes.begin(), botoes.end(), [](QPushButton *a, QPushButton *b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            const QString texto = caixa->text();
+            if (!botoes.isEmpty() && clicaOndeSeVe(botoes.last()) == botoes.last() && !caixa->isVisible()) {
+                fechadas.append(texto);
+            } else {
+                perdidas.append(texto);
+                caixa->reject(); // so the switch goes on and the test ends
+            }
+        });
+        pessoa.start(30);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pessoa.stop();
+        TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
+
+        QCOMPARE(perdidas, QStringList());
+        QCOMPARE(fechadas,
+                 (QStringList{QStringLiteral("É necessário atualizar a escala de férias das empresas do Tirso Social, "
+                                             "deseja fazer isso agora?"),
+                              QStringLiteral("O processo vai ficar pendente no ícone de notificações do Tirso Social e os "
+                                             "períodos de férias em aberto do Tirso Social estarão desatualizados.")}));
+        QCOMPARE(WP_SISTEMA, tsNimra);
+        QVERIFY(!j.troca->wProcesso);
     }
 
     // The assistant chat's parameter object lives as long as the form that keeps it.

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QQueue>
 #include <QTimer>
@@ -106,11 +107,24 @@ QMessageBox::ButtonRole roleOf(TMsgDlgBtn b)
     }
 }
 
+// Under X the focus comes back to a window a moment after a box closes: a box that follows
+// another at once finds no active window. Without an owner it would go under a window that stays
+// on top (the screen search) and out of the mouse's reach, so it takes the owner of the box before.
+QWidget *donoDaCaixa()
+{
+    static QPointer<QWidget> anterior;
+    QWidget *dono = QApplication::activeWindow();
+    if (!dono && anterior && anterior->isVisible() && anterior->isEnabled())
+        dono = anterior;
+    anterior = dono;
+    return dono;
+}
+
 int showBox(const TDialogo &d, const QString &titulo, const QString &texto, const QStringList &captions)
 {
     QMessageBox box(iconOf(d.tipo), titulo, QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                                 .replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, donoDaCaixa());
     QList<QPushButton *> buttons;
     QPushButton *escape = nullptr;
     for (qsizetype i = 0; i < d.botoes.size(); ++i) {
