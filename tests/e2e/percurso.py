@@ -575,11 +575,11 @@ def tema(m):
         contraste(m, foto, c, "linha de notícia", medidas)
     for t, caixa in toasts_:
         rotulos = m.acha_todos(("label", "image", "icon"), None, raiz=t)
-        # The toast's pictures beside its texts are no text.
         figuras = [caixa_de(f) for f in rotulos if not normaliza(f.get_name())]
         for lb in rotulos:
             if normaliza(lb.get_name()) and dentro(lb, caixa):
-                contraste(m, foto, lb, "toast", medidas, figuras)
+                # The pictures beside the text are no text; the one under it (the toast's) stays.
+                contraste(m, foto, lb, "toast", medidas, [f for f in figuras if not dentro(lb, f)])
     for sb in m.acha_todos("status bar"):
         for lb in m.acha_todos("label", None, raiz=sb):
             if normaliza(lb.get_name()):
