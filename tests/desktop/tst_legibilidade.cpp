@@ -175,30 +175,44 @@ private slots:
     void temas_data()
     {
         QTest::addColumn<QString>("tema");
-        QTest::newRow("Windows") << "Windows";
-        QTest::newRow("Escuro") << "Carbon";
-        QTest::newRow("Azul claro") << "Aqua Light";
+        // Toasts still on screen when the user changes the theme keep the look they were made with.
+        QTest::addColumn<bool>("toastsDeAntes");
+        QTest::newRow("Windows") << "Windows" << false;
+        QTest::newRow("Escuro") << "Carbon" << false;
+        QTest::newRow("Azul claro") << "Aqua Light" << false;
+        QTest::newRow("Escuro, toasts de antes") << "Carbon" << true;
+        QTest::newRow("Azul claro, toasts de antes") << "Aqua Light" << true;
     }
 
     void temas()
     {
         QFETCH(QString, tema);
-        QVERIFY(TTemasZYR::SetTema(tema));
+        QFETCH(bool, toastsDeAntes);
+        QVERIFY(TTemasZYR::SetTema(toastsDeAntes ? QStringLiteral("Windows") : tema));
         const QString pasta = pastaDasFiguras();
-        const QString sufixo = QString(tema).remove(QLatin1Char(' ')).toLower();
+        const QString sufixo = QString(tema).remove(QLatin1Char(' ')).toLower() +
+                               (toastsDeAntes ? QStringLiteral("_antes") : QString());
 
         TNotificadoresConteudo n(nullptr, nullptr);
         const QList<TfrNotificacaoPadrao *> feitos = toasts(n);
         QCOMPARE(feitos.size(), 3);
+        std::vector<std::unique_ptr<TfrNotificacaoPadrao>> vivos;
+        for (TfrNotificacaoPadrao *t : feitos) {
+            vivos.emplace_back(t);
+            t->show();
+            QVERIFY(QTest::qWaitForWindowExposed(t));
+        }
+        if (toastsDeAntes) {
+            QVERIFY(TTemasZYR::SetTema(tema));
+            QCoreApplication::processEvents();
+        }
         const QStringList nomes{QStringLiteral("atendimento"), QStringLiteral("aovivo"), QStringLiteral("informativo")};
         QList<Leitura> lidas;
         for (int i = 0; i < feitos.size(); ++i) {
-            std::unique_ptr<TfrNotificacaoPadrao> t(feitos[i]);
-            t->show();
-            QVERIFY(QTest::qWaitForWindowExposed(t.get()));
+            TfrNotificacaoPadrao *t = feitos[i];
             const QImage img = t->grab().toImage();
             img.save(QDir(pasta).filePath(QStringLiteral("toast_%1_%2.png").arg(nomes[i], sufixo)));
-            const QList<Leitura> destas = textosDe(t.get(), img);
+            const QList<Leitura> destas = textosDe(t, img);
             QVERIFY2(destas.size() >= 3, qPrintable(relata(destas)));
             lidas += destas;
         }

@@ -498,6 +498,46 @@ def contraste_da_regiao(png, x, y, w, h):
     return fundo, texto, razao_contraste(fundo, texto)
 
 
+
+def contraste_do_texto(png, x, y, w, h, fora=()):
+    """The text's ink against what lies right under it, for texts over a picture (a gradient, rings):
+    each row's background is that row's most frequent colour, and the ink is the colour of at least
+    3 pixels that stands out most from its row. Boxes in `fora` (pictures beside the text) are left
+    out. None when nothing differs from the background."""
+    from collections import Counter
+    r = subprocess.run(["convert", png, "-format", "%w %h", "info:"], capture_output=True, text=True, timeout=30)
+    largura, altura = (int(v) for v in r.stdout.split())
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(largura, x + w), min(altura, y + h)
+    if x1 - x0 < 2 or y1 - y0 < 2:
+        return None
+    px = pixels(png, x0, y0, x1 - x0, y1 - y0)
+    W = x1 - x0
+
+    def coberto(px_, py_):
+        return any(X <= px_ < X + L and Y <= py_ < Y + A for X, Y, L, A in fora)
+    contagem = Counter()
+    for j in range(y1 - y0):
+        linha = [px[j * W + i] for i in range(W) if not coberto(x0 + i, y0 + j)]
+        if not linha:
+            continue
+        fundo = Counter(linha).most_common(1)[0][0]
+        for c in linha:
+            if c != fundo:
+                contagem[(c, fundo)] += 1
+    if not contagem:
+        return None
+    # The ink: the strongest contrast that at least 3 pixels reach (a stray pixel is no text).
+    pares = sorted(contagem.items(), key=lambda kv: razao_contraste(*kv[0]), reverse=True)
+    acumulado = 0
+    for (tinta, fundo), n in pares:
+        acumulado += n
+        if acumulado >= 3:
+            return fundo, tinta, razao_contraste(tinta, fundo)
+    (tinta, fundo), _ = pares[-1]
+    return fundo, tinta, razao_contraste(tinta, fundo)
+
+
 # --- contact sheet ---
 
 def folha_de_contato():

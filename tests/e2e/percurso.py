@@ -7,7 +7,7 @@ import re
 import sys
 import time
 
-from mesa import (LOGIN, Atspi, Falha, caminho, contraste_da_regiao, normaliza, pixels, sem_acento)
+from mesa import (LOGIN, Atspi, Falha, caminho, contraste_do_texto, normaliza, pixels, sem_acento)
 
 FAQ = re.compile(r"^FAQ \d+ - ")
 
@@ -528,11 +528,11 @@ def relatorio_erro(m):
     m.foto("depois do relatorio")
 
 
-def contraste(m, foto, a, rotulo, medidas):
+def contraste(m, foto, a, rotulo, medidas, fora=()):
     r = a.get_extents(Atspi.CoordType.SCREEN)
     if r.width < 4 or r.height < 4:
         return
-    medida = contraste_da_regiao(foto, r.x, r.y, r.width, r.height)
+    medida = contraste_do_texto(foto, r.x, r.y, r.width, r.height, fora)
     if medida is None:
         print(f"sem texto desenhado na área de {rotulo} \"{normaliza(a.get_name())[:40]}\" ({r.x},{r.y} {r.width}x{r.height})")
         return
@@ -595,9 +595,12 @@ def tema(m):
     for c in celulas[:6]:
         contraste(m, foto, c, "linha de notícia", medidas)
     for t, caixa in toasts_:
-        for lb in m.acha_todos("label", None, raiz=t):
+        rotulos = m.acha_todos(("label", "image", "icon"), None, raiz=t)
+        figuras = [caixa_de(f) for f in rotulos if not normaliza(f.get_name())]
+        for lb in rotulos:
             if normaliza(lb.get_name()) and dentro(lb, caixa):
-                contraste(m, foto, lb, "toast", medidas)
+                # The pictures beside the text are no text; the one under it (the toast's) stays.
+                contraste(m, foto, lb, "toast", medidas, [f for f in figuras if not dentro(lb, f)])
     for sb in m.acha_todos("status bar"):
         for lb in m.acha_todos("label", None, raiz=sb):
             if normaliza(lb.get_name()):

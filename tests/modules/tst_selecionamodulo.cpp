@@ -13,9 +13,11 @@
 
 #include "dialogos.h"
 #include "temas.h"
+#include "tfrnotificacaopadrao.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -85,6 +87,8 @@ private slots:
     void desenho_data();
     void desenho();
     void abertoPelaJanelaPrincipal();
+    void toastNaoTiraOTeclado_data();
+    void toastNaoTiraOTeclado();
 
 private:
     void mostra(bool selecionaModulo = true);
@@ -438,6 +442,32 @@ void TstSelecionaModulo::abertoPelaJanelaPrincipal()
     QCOMPARE(legendaEm(*seletor), QStringLiteral("LALUR"));
     QVERIFY(janela.hooks.SeletorVisivel());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+void TstSelecionaModulo::toastNaoTiraOTeclado_data()
+{
+    QTest::addColumn<bool>("daJanela");
+    QTest::newRow("toast da janela principal") << true;
+    QTest::newRow("toast sem dono") << false;
+}
+
+// A toast rising while the selector shows leaves it the keyboard: the next arrow moves the tile.
+void TstSelecionaModulo::toastNaoTiraOTeclado()
+{
+    QFETCH(bool, daJanela);
+    mostra();
+    const QString antes = legendaEm(*m_form);
+    TfrNotificacaoPadrao toast(daJanela ? m_janela.get() : nullptr);
+    toast.lbTitulo()->setText(QStringLiteral("Novidades"));
+    toast.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toast));
+    QTest::qWait(50);
+
+    QCOMPARE(QApplication::activeWindow(), m_form.get());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->window(), m_form.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QVERIFY(legendaEm(*m_form) != antes);
 }
 
 QTEST_MAIN(TstSelecionaModulo)

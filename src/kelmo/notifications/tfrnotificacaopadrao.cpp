@@ -7,6 +7,7 @@
 #include "tsqlmgr.h"
 #include "visaoweb.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -436,9 +437,21 @@ void TfrNotificacaoPadrao::AjustaHost()
     m_fundo->lower();
 }
 
+bool TfrNotificacaoPadrao::event(QEvent *event)
+{
+    // Some window systems activate every window that maps, whatever its hints: the keyboard goes
+    // back at once to the window that had it (the module selector, a screen being typed in).
+    if (event->type() == QEvent::WindowActivate && m_ativaAntes && m_ativaAntes->isVisible() &&
+        m_ativaAntes->isEnabled())
+        m_ativaAntes->activateWindow();
+    return QWidget::event(event);
+}
+
 void TfrNotificacaoPadrao::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (QWidget *ativa = QApplication::activeWindow(); ativa != this)
+        m_ativaAntes = ativa;
     if (m_host->isVisibleTo(this))
         CreateBrowser();
     if (!FCorOriginalPanel.isValid())

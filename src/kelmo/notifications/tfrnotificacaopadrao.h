@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -86,6 +87,7 @@ public:
     void ttimerFechaNotificacaoTimer();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<TVisaoWeb> m_visao;
     std::function<void()> FOnClickBotaoAcaoAnt;
     QColor FCorOriginalPanel;
+    // The window that had the keyboard when the toast appeared, to get it back.
+    QPointer<QWidget> m_ativaAntes;
     bool FMouseDown = false;
     QPoint FMousePos;
     int m_alturaCheia = 101;
