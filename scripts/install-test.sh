@@ -287,6 +287,8 @@ chown -R "${users[1]}:${users[1]}" "$work/${users[1]}/.local"
 as_user "${users[1]}" kelmo --doctor --text >"$work/doctor2.out" 2>&1 && fail "the doctor passed without a database server" || doctor_rc=$?
 grep -A1 -E '^FAILED +database' "$work/doctor2.out" | sed 's/^/  /'
 [ "$doctor_rc" -eq 10 ] || { cat "$work/doctor2.out"; fail "kelmo --doctor ended with $doctor_rc, not 10"; }
+grep -q "127.0.0.1/3999:.*lido de $work/${users[1]}/.local/share/kelmo/ServerConfiguration.con" "$work/doctor2.out" \
+  || { cat "$work/doctor2.out"; fail "the message names neither the port nor the file the user's own configuration is in"; }
 rm "$work/${users[1]}/.local/share/kelmo/ServerConfiguration.con"
 
 step "Headless login and screenshot as ${users[0]}"
