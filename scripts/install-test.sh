@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian packages and tries them on this machine as an office would: lintian and the
 # desktop, metainfo and unit checks; an earlier version installed and set up, then upgraded and
-# installed again over itself with the office database kept row for row; the Firebird server and
-# both services started as their units say (each unit's ExecStart as its user: systemd need not
-# run); the faults an administrator meets; two workstation users logging in at once; then purge,
+# installed again over itself with the office database kept row for row; what the web view needs
+# at run time, and every installed library resolving; the Firebird server and both services
+# started as their units say (each unit's ExecStart as its user: systemd need not run); the faults
+# an administrator meets; two workstations of one office user at once, one seeing the other's
+# change to their shared row; then purge,
 # and nothing of the packages left outside /etc and the office's data. Needs root. Everything it
 # starts or makes is undone at the end, so a second run passes as the first.
 # Usage: install-test.sh                 builds them with "cmake --workflow --preset package"
