@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian packages and tries them on this machine as an office would: lintian and the
 # desktop, metainfo and unit checks; an earlier version installed and set up, then upgraded and
-# installed again over itself with the office database kept row for row; the Firebird server and
-# both services started as their units say (each unit's ExecStart as its user: systemd need not
-# run); the faults an administrator meets; two workstation users logging in at once; then purge,
+# installed again over itself with the office database kept row for row; what the web view needs
+# at run time, and every installed library resolving; the Firebird server and both services
+# started as their units say (each unit's ExecStart as its user: systemd need not run); the faults
+# an administrator meets; two workstations of one office user at once, one seeing the other's
+# change to their shared row; then purge,
 # and nothing of the packages left outside /etc and the office's data. Needs root. Everything it
 # starts or makes is undone at the end, so a second run passes as the first.
 # Usage: install-test.sh                 builds them with "cmake --workflow --preset package"
@@ -196,6 +198,25 @@ desktop-file-validate /usr/share/applications/br.com.tavrion.Kelmo.desktop || fa
 appstreamcli validate --no-net /usr/share/metainfo/br.com.tavrion.Kelmo.metainfo.xml || fail "appstreamcli validate"
 SYSTEMD_LOG_LEVEL=warning systemd-analyze verify /lib/systemd/system/kelmo-appserver.service \
   /lib/systemd/system/kelmo-webquery.service || fail "systemd-analyze verify"
+# What the shell loads at run time no link shows: the web engine behind the toasts' web view, its
+# render process, resources and locales; and every library of every installed binary resolves.
+depends=$(dpkg-deb -f "$ws_deb" Depends)
+for p in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin; do
+  grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "the workstation package does not depend on $p: $depends"
+done
+[ -f /usr/lib/kelmo/libkelmo_visaoweb.so ] || fail "the toasts' web view (libkelmo_visaoweb.so) is not installed"
+webengine_files=(/usr/lib/qt6/libexec/QtWebEngineProcess /usr/share/qt6/resources/qtwebengine_resources.pak
+                 /usr/share/qt6/translations/qtwebengine_locales/pt-BR.pak)
+for f in "${webengine_files[@]}"; do [ -e "$f" ] || fail "$f missing after installing the workstation package"; done
+unresolved=""
+while IFS= read -r f; do
+  [ "$(head -c 4 "$f" | tail -c 3)" = ELF ] || continue
+  missing=$(ldd "$f" 2>&1 | grep 'not found' || true)
+  [ -z "$missing" ] || unresolved+="$f: $missing"$'\n'
+done < <(find /usr/lib/kelmo /usr/lib/qt6/libexec/QtWebEngineProcess -path /usr/lib/kelmo/firebird -prune -o -type f -print)
+[ -z "$unresolved" ] || fail "libraries not found: $unresolved"
+echo "web view: libkelmo_visaoweb.so, QtWebEngineProcess, resources and pt-BR locale in place; every library of /usr/lib/kelmo resolves"
+echo "  Depends: $depends"
 for f in /usr/lib/kelmo /usr/lib/kelmo/kelmo; do
   [ "$(stat -c %U "$f")" = root ] && [ ! -w "$f" ] || [ "$(stat -c %a "$f")" = 755 ] || fail "$f is writable by others"
 done
@@ -268,6 +289,8 @@ chown -R "${users[1]}:${users[1]}" "$work/${users[1]}/.local"
 as_user "${users[1]}" kelmo --doctor --text >"$work/doctor2.out" 2>&1 && fail "the doctor passed without a database server" || doctor_rc=$?
 grep -A1 -E '^FAILED +database' "$work/doctor2.out" | sed 's/^/  /'
 [ "$doctor_rc" -eq 10 ] || { cat "$work/doctor2.out"; fail "kelmo --doctor ended with $doctor_rc, not 10"; }
+grep -q "127.0.0.1/3999:.*lido de $work/${users[1]}/.local/share/kelmo/ServerConfiguration.con" "$work/doctor2.out" \
+  || { cat "$work/doctor2.out"; fail "the message names neither the port nor the file the user's own configuration is in"; }
 rm "$work/${users[1]}/.local/share/kelmo/ServerConfiguration.con"
 
 step "Headless login and screenshot as ${users[0]}"
@@ -281,28 +304,54 @@ extra_env=()
 cp "$shot" "$root/build/install-test-screenshot.png"
 echo "screenshot: $root/build/install-test-screenshot.png ($(stat -c %s "$shot") bytes)"
 
-step "Two workstations on one server: ${users[0]} and ${users[1]} logged in at once"
+step "Two workstations on one server: ${users[0]} and ${users[1]} logged in at once, one office user"
 # Each shell stays up after its screenshot; "kelmo --zyrappclose" ends only its own user's shells.
-start_shell() { # $1 user, $2 login
-  local u=$1
+# The same office user (MARTA) at two workstations shares her rows of the office database: user 2's
+# shell raises a toast every 2 s, each time reading its mute row; user 1's shell mutes that type
+# with the toast's own button once it is up, and user 2's running shell must hold the next one back.
+tipo="Avisos do escritório"
+start_shell() { # $1 user, $2 login, then extra environment
+  local u=$1 login=$2
+  shift 2
   rm -f "$work/$u/up.png"
-  extra_env=(KELMO_SCREENSHOT="$work/$u/up.png" KELMO_LOGIN="$2" KELMO_DIALOG_SCRIPT=
-             KELMO_DIALOG_LOG="$work/$u/dialogs.log" KELMO_HOST_QUIET=1)
+  extra_env=(KELMO_SCREENSHOT="$work/$u/up.png" KELMO_LOGIN="$login" KELMO_DIALOG_SCRIPT=
+             KELMO_DIALOG_LOG="$work/$u/dialogs.log" KELMO_HOST_QUIET=1
+             KELMO_NOTIFICACOES="$tipo|Reunião às 15h|Sala de reuniões do escritório."
+             QT_LOGGING_RULES="kelmo.notifications.info=true" "$@")
   QT_QPA_PLATFORM=xcb as_user "$u" xvfb-run -a -s "-screen 0 1600x900x24" kelmo >"$work/$u/shell.out" 2>&1 &
   last_pid=$!
   extra_env=()
   for _ in $(seq 1 600); do
-    [ -s "$work/$u/up.png" ] && return 0
+    grep -q "Notificação mostrada: $tipo" "$work/$u/shell.out" && [ -s "$work/$u/up.png" ] && return 0
     kill -0 "$last_pid" 2>/dev/null || break
     sleep 0.2
   done
   tail -20 "$work/$u/shell.out"
-  fail "the shell of $u did not reach its main window"
+  fail "the shell of $u did not reach its main window and show its toast"
 }
-start_shell "${users[0]}" "ADMIN:Horizonte@2026"; shell_a=$last_pid; pids+=("$shell_a")
-start_shell "${users[1]}" "MARTA:Contabil#Marta"; shell_b=$last_pid; pids+=("$shell_b")
-kill -0 "$shell_a" 2>/dev/null || fail "the first shell ended when the second logged in"
+mute_row() {
+  echo "SET HEADING OFF; SELECT BDCOMPNAME, BDCOMPVALUE FROM TUSUARIO_ITEMSTELA_CONFIG WHERE BDTELA = 'TfrNotificacaoPadrao' AND BDCODUSU = (SELECT BDCODUSU FROM TUSUARIO WHERE BDNOMUSU = 'MARTA');" \
+    | fbsql "localhost:$fb_db" | sed '/^ *$/d'
+}
+[ -z "$(mute_row)" ] || fail "the office database holds a mute row before any workstation wrote one: $(mute_row)"
+start_shell "${users[1]}" "MARTA:Contabil#Marta" KELMO_NOTIFICACOES_REPETIR=2; shell_b=$last_pid; pids+=("$shell_b")
+start_shell "${users[0]}" "MARTA:Contabil#Marta" KELMO_CLICK_AFTER_LOGIN=btMais; shell_a=$last_pid; pids+=("$shell_a")
+kill -0 "$shell_b" 2>/dev/null || fail "the first shell ended when the second logged in"
 echo "  both logged in"
+for _ in $(seq 1 100); do grep -q silenciar "$work/${users[0]}/dialogs.log" 2>/dev/null && break; sleep 0.2; done
+grep -q silenciar "$work/${users[0]}/dialogs.log" 2>/dev/null || { tail -20 "$work/${users[0]}/shell.out"; fail "user 1's shell was not asked to mute the toast"; }
+row=$(mute_row)
+[ -n "$row" ] || fail "user 1 muted the toast but no row reached the office database"
+echo "  user 1 muted \"$tipo\" through the toast's button; the row: $(tr -s ' ' <<<"$row")"
+seen=""
+for _ in $(seq 1 75); do
+  seen=$(grep -m1 "Notificação descartada: $tipo (silenciada)" "$work/${users[1]}/shell.out" || true)
+  [ -n "$seen" ] && break
+  kill -0 "$shell_b" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$seen" ] || { tail -20 "$work/${users[1]}/shell.out"; fail "user 2's running shell did not see user 1's change"; }
+echo "  user 2 saw user 1's change: ${seen#*: }"
 as_user "${users[0]}" kelmo --zyrappclose | sed 's/^/  closing the first: /'
 for _ in $(seq 1 300); do kill -0 "$shell_a" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$shell_a" 2>/dev/null && fail "the first shell did not close"

@@ -83,7 +83,8 @@ private slots:
         cfg.database = QStringLiteral("/srv/kelmo/kelmo.fdb");
         qint64 took = 0;
         const QString message = errorOpening(cfg, &took);
-        QVERIFY2(message.contains(QStringLiteral("127.0.0.1")), qPrintable(message));
+        // The port too: a wrong one is the usual fault.
+        QVERIFY2(message.contains(QStringLiteral("127.0.0.1/%1:").arg(silent.port())), qPrintable(message));
         QVERIFY2(took < 60000, qPrintable(QString::number(took)));
         qInfo("gave up after %lld ms", took);
     }

@@ -24,8 +24,10 @@ struct ShellQueFalha : ShellAtLogin
         opts.now = kAgora;
         QSettings config(pf.file(QStringLiteral("config/Tavrion/kelmo.conf")), QSettings::IniFormat);
         config.setValue(QStringLiteral("Parâmetros/naoMostrarMsgResolucaoBaixa"), true);
-        QFile navegador(pf.file(QStringLiteral("navzyr")));
-        navegador.open(QIODevice::WriteOnly);
+        // The site navigator must be there (else a box at login); a copy of its own, never a write
+        // through the program folder's link into the build's.
+        QFile::remove(pf.file(QStringLiteral("navzyr")));
+        QFile::copy(qEnvironmentVariable("KELMO_DIST_DIR") + QStringLiteral("/navzyr"), pf.file(QStringLiteral("navzyr")));
     }
 
     QStringList eventos() const

@@ -309,4 +309,14 @@ void TGestorDeNotificacoes::MostraRoteiro()
         toast->lbCorpo()->setText(partes.value(2));
         AddNotificacao(partes.value(0), toast, 120);
     }
+    // KELMO_NOTIFICACOES_REPETIR=<seconds>: raised again and again, each time through the mute
+    // rows another workstation may have changed meanwhile.
+    const int repetir = qEnvironmentVariableIntValue("KELMO_NOTIFICACOES_REPETIR");
+    const QString nomeTimer = QStringLiteral("tmRoteiroNotificacoes");
+    if (repetir > 0 && !roteiro.isEmpty() && !findChild<QTimer *>(nomeTimer)) {
+        auto *t = new QTimer(this);
+        t->setObjectName(nomeTimer);
+        connect(t, &QTimer::timeout, this, &TGestorDeNotificacoes::MostraRoteiro);
+        t->start(repetir * 1000);
+    }
 }

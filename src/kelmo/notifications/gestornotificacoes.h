@@ -56,7 +56,8 @@ public:
     // Hands the toast lock to the next shell (the process is ending).
     void LiberaTrava();
     void ACadaUmSegundo();
-    // KELMO_NOTIFICACOES="<type>|<title>|<text>;..." raises those toasts (scripted demos and tests).
+    // KELMO_NOTIFICACOES="<type>|<title>|<text>;..." raises those toasts (scripted demos and tests),
+    // every KELMO_NOTIFICACOES_REPETIR seconds when that is set.
     void MostraRoteiro();
 
     static double EaseOutCubic(double t);

@@ -111,6 +111,15 @@ void capturaESai(TfrKelmo *janela)
     });
 }
 
+// A button of a window the main window does not own (a toast, a tool window).
+QAbstractButton *botaoDeOutraJanela(const QString &nome)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = w->findChild<QAbstractButton *>(nome))
+            return b;
+    return nullptr;
+}
+
 // Clicks the first of the names, and the rest once that click has returned.
 void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
 {
@@ -133,7 +142,8 @@ void clicaEmSequencia(TfrKelmo *janela, QStringList nomes)
         else if (auto *a = janela->findChild<QAction *>(nome)) {
             TMenuGroup::PoeEmDiaAcima(a);
             a->trigger();
-        }
+        } else if (auto *b = botaoDeOutraJanela(nome))
+            b->click();
     });
 }
 

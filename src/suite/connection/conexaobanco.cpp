@@ -22,6 +22,7 @@
 namespace {
 std::mutex g_mutex;
 std::optional<TServerConfiguration> g_config;
+QString g_arquivoConfig; // the file g_config came from; empty when a caller set it
 
 // Results still open keep the attachment alive until they close.
 struct ThreadConnection
@@ -99,17 +100,19 @@ void TConexaoBanco::setConfiguracao(const TServerConfiguration &cfg)
 {
     std::lock_guard lock(g_mutex);
     g_config = cfg;
+    g_arquivoConfig.clear();
 }
 
 TServerConfiguration TConexaoBanco::configuracao()
 {
     std::lock_guard lock(g_mutex);
     if (!g_config) {
-        auto loaded = TServerConfiguration::loadFromProgramFolder();
+        const QString arquivo = TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName));
+        auto loaded = TServerConfiguration::load(arquivo);
         if (!loaded)
-            throw EDatabaseError(QStringLiteral("Arquivo de configuração \"%1\" não encontrado.")
-                                     .arg(TDataFolder::settingsFile(QLatin1String(TServerConfiguration::FileName))));
+            throw EDatabaseError(QStringLiteral("Arquivo de configuração \"%1\" não encontrado.").arg(arquivo));
         g_config = *loaded;
+        g_arquivoConfig = arquivo;
     }
     return *g_config;
 }
@@ -128,7 +131,8 @@ namespace {
 struct Alvo
 {
     TConexaoFirebird::Parametros p;
-    QString onde; // the database as messages name it
+    QString onde;    // the database as messages name it
+    QString arquivo; // where the server's address was read, named in messages
 
     bool operator==(const Alvo &o) const
     {
@@ -158,7 +162,11 @@ Alvo preparaAlvo()
     }
     a.p.banco = target.toUtf8();
     a.p.usuario = cfg.user.toUtf8();
-    a.onde = cfg.isEmbedded() ? path : cfg.host + QLatin1Char(':') + path;
+    a.onde = cfg.isEmbedded() ? path : QString::fromUtf8(a.p.banco);
+    if (!cfg.isEmbedded()) {
+        std::lock_guard lock(g_mutex);
+        a.arquivo = g_arquivoConfig;
+    }
     return a;
 }
 
@@ -168,8 +176,10 @@ std::shared_ptr<TConexaoFirebird> abreAlvo(const Alvo &a)
     try {
         return TConexaoFirebird::abre(a.p);
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(
-            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(a.onde, e.Message()));
+        QString texto = QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(a.onde, e.Message());
+        if (!a.arquivo.isEmpty())
+            texto += QStringLiteral(" (endereço do banco lido de %1)").arg(a.arquivo);
+        throw EDatabaseError(texto);
     }
 }
 
