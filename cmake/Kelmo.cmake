@@ -81,4 +81,7 @@ function(kelmo_version_info target description)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/versioninfo.cpp.in"
                    "${CMAKE_CURRENT_BINARY_DIR}/${target}_versioninfo.cpp" @ONLY)
     target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}_versioninfo.cpp")
+    # One string, no includes: loading the precompiled header would cost more than the compile.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_versioninfo.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -11,7 +11,7 @@ PKGS=(
   clang
   xvfb xauth xdotool imagemagick breeze-icon-theme fonts-dejavu-core xdg-utils
   mariadb-server mariadb-client libmariadb-dev
-  clang-14 libclang-rt-14-dev lld-14
+  clang-14 libclang-rt-14-dev lld-14 lld
   lintian desktop-file-utils appstream systemd dpkg-dev man-db qt6-qpa-plugins libfbclient2 adduser
   openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi x11-xserver-utils
 )
