@@ -231,6 +231,7 @@ QAction *entradaComTela(const QList<QAction *> &acoes)
     }
     return nullptr;
 }
+
 // The window a click at a screen point reaches, stacked as the window manager stacks them: a
 // window that stays on top, and the windows it owns, over every other; an owned window over its owner.
 QWidget *janelaNoPonto(const QPoint &p)
@@ -632,7 +633,7 @@ private slots:
         pessoa.stop();
         TKelmoClock::setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 2, 11)));
 
-        QCOMPARE(perdidas, QStringList());
+        QVERIFY2(perdidas.isEmpty(), qPrintable(QStringLiteral("out of the mouse's reach: ") + perdidas.join(" | ")));
         QCOMPARE(fechadas,
                  (QStringList{QStringLiteral("É necessário atualizar a escala de férias das empresas do Tirso Social, "
                                              "deseja fazer isso agora?"),
