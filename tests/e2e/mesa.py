@@ -481,24 +481,6 @@ def pixels(png, x, y, w, h):
     return [tuple(d[i:i + 3]) for i in range(0, len(d) - 2, 3)]
 
 
-def contraste_da_regiao(png, x, y, w, h):
-    """The background (the most frequent colour of a text's area) and the text's colour (of the
-    colours covering at least 2% of the rest, the one farthest from the background in luminance),
-    with their contrast ratio; None when the area holds a single colour (nothing drawn there)."""
-    from collections import Counter
-    cont = Counter(pixels(png, x, y, w, h))
-    if not cont:
-        return None
-    fundo, n_fundo = cont.most_common(1)[0]
-    resto = sum(cont.values()) - n_fundo
-    candidatas = [c for c, n in cont.items() if c != fundo and n >= max(3, resto * 0.02)]
-    if not candidatas:
-        return None
-    texto = max(candidatas, key=lambda c: razao_contraste(c, fundo))
-    return fundo, texto, razao_contraste(fundo, texto)
-
-
-
 def contraste_do_texto(png, x, y, w, h, fora=()):
     """The text's ink against what lies right under it, for texts over a picture (a gradient, rings):
     each row's background is that row's most frequent colour, and the ink is the colour of at least
