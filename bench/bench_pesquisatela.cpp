@@ -58,7 +58,7 @@ double ateOQuadro(Pintura &pintura, const std::function<void()> &acao)
     QElapsedTimer t;
     t.start();
     acao();
-    while (!pintura.vista && t.elapsed() < 10000)
+    while (!pintura.vista && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     return pintura.vista ? double(t.nsecsElapsed()) / 1e6 : benchlinha::semMedida;
 }
@@ -99,6 +99,7 @@ void relata(const char *chave, const char *texto, const std::vector<double> &ms,
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rodadas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int entradas = argc > 2 ? std::max(100, atoi(argv[2])) : 50000;
     QStandardPaths::setTestModeEnabled(true);
@@ -168,16 +169,18 @@ int main(int argc, char **argv)
             return 2;
         }
         (void)QTest::qWaitForWindowActive(popup, 5000);
-        QTest::mouseClick(popup->edPesquisa(), Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); // all modules
+        // Keys to the field the click focused (the offscreen platform may not report it active).
+        QWidget *campo = popup->edPesquisa();
+        QTest::mouseClick(campo, Qt::LeftButton);
+        QTest::keyClick(campo, Qt::Key_Z, Qt::ControlModifier); // all modules
         for (const QString &palavra : palavras()) {
             for (const QChar c : palavra) {
-                teclas.push_back(ateOQuadro(pintura, [&] { tecla(QApplication::focusWidget(), c); }));
+                teclas.push_back(ateOQuadro(pintura, [&] { tecla(campo, c); }));
                 paginas.push_back(primeiraPagina(lb));
                 olha();
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            teclas.push_back(ateOQuadro(pintura, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); }));
+            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+            teclas.push_back(ateOQuadro(pintura, [&] { QTest::keyClick(campo, Qt::Key_Backspace); }));
             paginas.push_back(primeiraPagina(lb));
         }
         while (!indice->Carregado() && desdeLogin.elapsed() < 60000)
@@ -222,11 +225,12 @@ int main(int argc, char **argv)
 
     std::printf("screen search on the real main window, %d entries, %d rounds (index ready at %d of the openings)\n",
                 entradas, rodadas, prontoNaAbertura);
-    relata("pesquisa_tela_primeira_abertura_50000", "first opening right after login: key to first page painted",
+    const QByteArray n = QByteArray::number(entradas);
+    relata(("pesquisa_tela_primeira_abertura_" + n).constData(), "first opening right after login: key to first page painted",
            aberturas, benchlinha::mediana(refAbertura), "p95<=16");
-    relata("pesquisa_tela_tecla_50000", "keystroke to first page painted", teclas, benchlinha::mediana(refTeclas),
+    relata(("pesquisa_tela_tecla_" + n).constData(), "keystroke to first page painted", teclas, benchlinha::mediana(refTeclas),
            "p95<=16");
     std::printf("index ready on its worker %.0f ms (median; seen between keystrokes) after login\n", benchlinha::mediana(preparos));
-    benchlinha::imprime("pesquisa_tela_indice_pronto_50000", preparos, benchlinha::semMedida, "-", "ms");
+    benchlinha::imprime(("pesquisa_tela_indice_pronto_" + n).constData(), preparos, benchlinha::semMedida, "-", "ms");
     return 0;
 }
