@@ -52,13 +52,13 @@ protected:
 };
 
 // Milliseconds from acao (the key) until the counted paint is done and flushed.
-double ateOQuadro(Pintura &pintura, const std::function<void()> &acao)
+double ateOQuadro(Pintura &pintura, const std::function<void()> &acao, int limiteMs = 3000)
 {
     pintura.vista = false;
     QElapsedTimer t;
     t.start();
     acao();
-    while (!pintura.vista && t.elapsed() < 3000)
+    while (!pintura.vista && t.elapsed() < limiteMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     return pintura.vista ? double(t.nsecsElapsed()) / 1e6 : benchlinha::semMedida;
 }
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             QTest::keyPress(&janela, Qt::Key_Shift, Qt::ControlModifier);
             QTest::keyRelease(&janela, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
             QTest::keyRelease(&janela, Qt::Key_Control, Qt::ControlModifier);
-        }));
+        }, 60000));
         TfrSelecionaMenu *popup = TfrSelecionaMenu::DaJanela(&janela);
         if (!popup || !lb) {
             std::fprintf(stderr, "the search popup did not paint its list\n");
