@@ -25,7 +25,7 @@ LIMIT=${BENCH_TIMEOUT:-1800} # seconds one program may take before it counts as 
 # Rough minutes each program takes on two quiet cores, for --list.
 declare -A MINUTES=([bench_startup]=5 [bench_ocioso]=$(( (IDLE_SECONDS + 59) / 60 + 1 )) [bench_memoria]=6
     [bench_trocareal]=3 [bench_trocamodulo]=2 [bench_sqlmgr]=2 [bench_metodos]=1 [bench_janelas]=2
-    [bench_pesquisa]=2 [bench_aparencia]=2)
+    [bench_pesquisa]=2 [bench_aparencia]=2 [bench_pesquisatela]=3)
 
 all=()
 for src in bench/bench_*.cpp; do all+=("$(basename "$src" .cpp)"); done

@@ -7,6 +7,7 @@
 #include "tsqlmgr.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QSet>
 #include <QStringList>
 
@@ -101,14 +102,19 @@ inline void grava(const Corpus &c)
     for (const TIndiceMenus::Sistema &s : c.sistemas)
         q.ComandoSQLParams(QStringLiteral("insert into tsistema (bdcodsis, bddescsis, bdordemzyr) values (?, ?, ?)"),
                            {s.codSis, s.descricao, s.ordem}, true);
-    const QVariant nulo(QMetaType::fromType<int>());
-    const QVariant textoNulo(QMetaType::fromType<QString>());
-    for (const TLinhaMenu &m : c.menus)
-        q.ComandoSQLParams(QStringLiteral("insert into tmenu (bdmenuitem, bdmenudir, bdmenuname, bdcodsis, bdtag) "
-                                          "values (?, ?, ?, ?, ?)"),
-                           {m.item, m.dirNulo ? textoNulo : QVariant(m.dir), m.name,
-                            m.codSisNulo ? nulo : QVariant(m.codSis), m.tag},
-                           true);
+    // In blocks of statements: one round trip per hundred rows, not per row.
+    const auto literal = [](const QString &t) { return QLatin1Char('\'') + QString(t).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\''); };
+    for (qsizetype i = 0; i < c.menus.size(); i += 100) {
+        QString bloco = QStringLiteral("execute block as begin\n");
+        for (qsizetype k = i; k < std::min(i + 100, c.menus.size()); ++k) {
+            const TLinhaMenu &m = c.menus[k];
+            bloco += QStringLiteral("insert into tmenu (bdmenuitem, bdmenudir, bdmenuname, bdcodsis, bdtag) "
+                                    "values (%1, %2, %3, %4, %5);\n")
+                         .arg(literal(m.item), m.dirNulo ? QStringLiteral("null") : literal(m.dir), literal(m.name),
+                              m.codSisNulo ? QStringLiteral("null") : QString::number(m.codSis), QString::number(m.tag));
+        }
+        q.ComandoSQL(bloco + QStringLiteral("end"), true);
+    }
     for (const auto &[cod, chave] : c.repositorio)
         q.ComandoSQLParams(QStringLiteral("insert into trepositorio (bdcodrep, bdchavezyr, bdcodsis, bdnomerep) "
                                           "values (?, ?, 4, 'Gerado')"),

@@ -335,6 +335,88 @@ private slots:
         QCOMPARE(linhas(popup.lbPesquisa(), TfrSelecionaMenu::PapelEnabled).first(), QStringLiteral("false"));
     }
 
+    // A first opening finds the index still being built on its worker: it answers at once from
+    // the statements, with the rows, counts, keys and privileges it shows once the index is in.
+    void respostasEnquantoOIndiceSePrepara()
+    {
+        m_privilegios = {QStringLiteral("SRPLANOCONTAS_"), QStringLiteral(" 502 ")};
+        QMainWindow janela; // a main window of its own: its index is not built yet
+        TfrSelecionaMenu popup(&janela);
+        const std::shared_ptr<TIndiceMenus> indice = TfrSelecionaMenu::IndiceDaJanela(&janela);
+        QListWidget *lb = popup.lbPesquisa();
+        const QStringList textos{QString(), QStringLiteral("re"), QStringLiteral("relatorio d"), QStringLiteral("LANÇ"),
+                                 QStringLiteral("cadastro"), QStringLiteral("xyz")};
+        // Keys go straight to the field: no event loop runs, so the index cannot come in meanwhile.
+        auto respostas = [&](QWidget *campo) {
+            QStringList r;
+            for (const QString &texto : textos) {
+                popup.edPesquisa()->clear();
+                digita(campo, texto);
+                r << texto + QLatin1Char('>') + linhas(lb).join(QLatin1Char('|')) + QLatin1Char('/')
+                         + linhas(lb, TfrSelecionaMenu::PapelEnabled).join(QLatin1Char(','))
+                         + QLatin1Char('/') + linhas(lb, TfrSelecionaMenu::PapelChaveZYR).join(QLatin1Char(','))
+                         + QLatin1Char('/') + linhas(popup.lbFiltro(), TfrSelecionaMenu::PapelTotal).join(QLatin1Char(','));
+            }
+            return r;
+        };
+        popup.show();
+        QVERIFY(indice->Preparando());
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier); // all modules
+        const QStringList enquanto = respostas(popup.edPesquisa());
+        QVERIFY(!indice->Carregado());
+        QVERIFY2(enquanto.contains(QStringLiteral("relatorio d>Relatório de &Receitas...|Relatório de Despesas/false,true/77,0/2")),
+                 qPrintable(enquanto.join(QLatin1Char('\n'))));
+        QTRY_VERIFY(indice->Carregado());
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QTest::mouseClick(popup.edPesquisa(), Qt::LeftButton);
+        QCOMPARE(respostas(QApplication::focusWidget()), enquanto);
+    }
+
+    // The menu tables change between two openings: once a key is pressed the popup lists only
+    // what they hold now, while their new index is still being built and after. A change of
+    // privileges alone needs no new index.
+    void tabelasMudadasNaoMostramLinhasVelhas()
+    {
+        m_privilegios = {QStringLiteral("SRLANCAMENTOS_X")};
+        QMainWindow janela;
+        TfrSelecionaMenu popup(&janela);
+        const std::shared_ptr<TIndiceMenus> indice = TfrSelecionaMenu::IndiceDaJanela(&janela);
+        QListWidget *lb = popup.lbPesquisa();
+        auto procura = [&](const QString &texto) {
+            popup.edPesquisa()->clear();
+            digita(popup.edPesquisa(), texto);
+            return linhas(lb).join(QLatin1Char('|')) + QLatin1Char('/')
+                   + linhas(lb, TfrSelecionaMenu::PapelEnabled).join(QLatin1Char(','));
+        };
+        popup.show();
+        QTRY_VERIFY(indice->Carregado());
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(procura(QStringLiteral("lanç")), QStringLiteral("Lançamentos/true"));
+        popup.hide();
+
+        TSQLMGR q;
+        auto renomeia = [&q](const char *caption) {
+            q.ComandoSQLParams(QStringLiteral("update tmenu set bdmenuitem = ? where bdmenuname = 'SRLANCAMENTOS_X'"),
+                               {QString::fromUtf8(caption)}, true);
+        };
+        renomeia("Lançamentos contábeis");
+        popup.show();
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier); // the key reads the tables first
+        QVERIFY(!indice->Carregado());
+        QCOMPARE(procura(QStringLiteral("lanç")), QStringLiteral("Lançamentos contábeis/true"));
+        QTRY_VERIFY(indice->Carregado());
+        QCOMPARE(procura(QStringLiteral("lanç")), QStringLiteral("Lançamentos contábeis/true"));
+        popup.hide();
+
+        m_privilegios = {};
+        popup.show();
+        QTest::keyClick(popup.edPesquisa(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(indice->Carregado() && !indice->Preparando());
+        QCOMPARE(procura(QStringLiteral("lanç")), QStringLiteral("Lançamentos contábeis/false"));
+        popup.hide();
+        renomeia("Lançamentos");
+    }
+
     // On opening: the current module with the shell's entries; then each filter step as keys.
     void sequenciasDeFiltro_data()
     {

@@ -81,6 +81,12 @@ private slots:
         QCOMPARE(int(WP_SISTEMA), int(tsMalvo));
         janela.FSeleciona = true; // the session has started
         janela.HotKeysRegister(false);
+        // The end of the login builds the search's index on a worker, before any key asks for it.
+        const std::shared_ptr<TIndiceMenus> indice = TfrSelecionaMenu::IndiceDaJanela(&janela);
+        QVERIFY(!indice->Carregado() && !indice->Preparando());
+        emit janela.sessaoIniciada();
+        QVERIFY(indice->Preparando());
+        QTRY_VERIFY(indice->Carregado());
 
         QTest::keyPress(&janela, Qt::Key_Control);
         QTest::keyPress(&janela, Qt::Key_Shift, Qt::ControlModifier);

@@ -1,13 +1,19 @@
 #include "buscamenus.h"
 
+#include "conexaobanco.h"
 #include "tsqlmgr.h"
 
 #include <QHash>
+#include <QLoggingCategory>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <algorithm>
 #include <numeric>
 #include <unicode/ucol.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcIndice, "kelmo.search", QtWarningMsg)
 
 TLinhaMenu linhaMenu(const TSQLMGR &q)
 {
@@ -107,7 +113,7 @@ QList<QPair<int, int>> TBuscaBanco::Repositorio()
     return lista;
 }
 
-TIndiceMenus::TIndiceMenus() = default;
+TIndiceMenus::TIndiceMenus() : m_vivo(std::make_shared<bool>(true)) {}
 TIndiceMenus::~TIndiceMenus() = default;
 
 QString TIndiceMenus::Maiusculas(const QString &texto)
@@ -195,14 +201,18 @@ QString assinaturaTabelas()
 bool TIndiceMenus::CarregaSeMudou()
 {
     const QString assinatura = assinaturaTabelas();
-    if (m_carregado && assinatura == m_assinatura)
+    if (m_dados && assinatura == m_dados->assinatura)
         return false;
-    Carrega();
-    m_assinatura = assinatura;
+    Adota(Le(assinatura));
     return true;
 }
 
 void TIndiceMenus::Carrega()
+{
+    Adota(Le(QString()));
+}
+
+std::shared_ptr<const TIndiceMenus::Dados> TIndiceMenus::Le(const QString &assinatura)
 {
     QList<TLinhaMenu> menus;
     {
@@ -220,12 +230,75 @@ void TIndiceMenus::Carrega()
                              q.FN(QStringLiteral("BDORDEMZYR")).IsNull(), q.FN(QStringLiteral("BDDESCSIS")).AsString()});
     }
     TBuscaBanco banco;
-    Carrega(std::move(menus), std::move(sistemas), banco.Repositorio());
+    return Monta(std::move(menus), std::move(sistemas), banco.Repositorio(), assinatura);
 }
 
 void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QList<QPair<int, int>> repositorio)
 {
-    static const Colacao colacao;
+    Adota(Monta(std::move(menus), std::move(sistemas), std::move(repositorio), QString()));
+}
+
+void TIndiceMenus::Adota(std::shared_ptr<const Dados> dados)
+{
+    m_dados = std::move(dados);
+    m_semTexto.clear();
+    m_candidatosValidos = false;
+    // A reading taken here is at least as new as one still under way.
+    m_preparo = 0;
+}
+
+bool TIndiceMenus::PreparaEmSegundoPlano()
+{
+    const QString assinatura = assinaturaTabelas();
+    if (m_preparo ? assinatura == m_assinaturaPreparo : m_dados && assinatura == m_dados->assinatura)
+        return false;
+    const bool mudou = m_dados || m_preparo;
+    if (m_dados) {
+        m_dados.reset(); // the engine answers until the new reading is in
+        m_semTexto.clear();
+        m_candidatosValidos = false;
+    }
+    const quint64 preparo = ++m_ultimoPreparo;
+    m_preparo = preparo;
+    m_assinaturaPreparo = assinatura;
+    std::weak_ptr<bool> vivo = m_vivo;
+    QThreadPool::globalInstance()->start([this, vivo, preparo, assinatura] {
+        std::shared_ptr<const Dados> dados;
+        try {
+            dados = Le(assinatura);
+        } catch (const std::exception &e) {
+            qCWarning(lcIndice) << "menu index not built:" << e.what();
+        } catch (...) {
+            qCWarning(lcIndice) << "menu index not built";
+        }
+        // This worker's attachment goes with the reading: the pool keeps its threads for a while.
+        TConexaoBanco::closeThreadConnection();
+        // Handed back on the application's thread, where the index lives, if it still does.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, vivo, preparo, dados = std::move(dados)]() mutable {
+                if (vivo.expired() || m_preparo != preparo)
+                    return; // a newer reading was asked for, or taken on this thread
+                if (dados)
+                    Adota(std::move(dados));
+                else
+                    m_preparo = 0; // the engine keeps answering; the next opening tries again
+            },
+            Qt::QueuedConnection);
+    });
+    return mudou;
+}
+
+QList<QPair<int, int>> TIndiceMenus::Repositorio()
+{
+    return m_dados ? m_dados->repositorio : m_banco.Repositorio();
+}
+
+std::shared_ptr<const TIndiceMenus::Dados> TIndiceMenus::Monta(QList<TLinhaMenu> menus, QList<Sistema> sistemas,
+                                                              QList<QPair<int, int>> repositorio, QString assinatura)
+{
+    // One collator per thread: readings may be built on two threads at once.
+    thread_local const Colacao colacao;
+    auto d = std::make_shared<Dados>();
     struct Chave
     {
         QByteArray item, dir;
@@ -248,20 +321,19 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
             return ma.codSisNulo;
         return ma.codSis < mb.codSis;
     });
-    m_linhas.clear();
-    m_linhas.reserve(menus.size());
+    std::vector<Linha> &linhas = d->linhas;
+    linhas.reserve(menus.size());
     for (qsizetype i : ordem) {
         Linha l;
         l.menu = menus[i];
         l.itemDobrado = Dobra(QLatin1Char(' ') + l.menu.item);
         l.dirDobrado = l.menu.dirNulo ? QString() : Dobra(l.menu.dir);
         l.ns = Maiusculas(l.menu.name.left(2)) == QLatin1String("NS");
-        m_linhas.push_back(std::move(l));
+        linhas.push_back(std::move(l));
     }
-    m_iniciais.clear();
     std::vector<char16_t> unidades;
-    for (size_t i = 0; i < m_linhas.size(); ++i) {
-        const Linha &l = m_linhas[i];
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const Linha &l = linhas[i];
         unidades.clear();
         const QString &item = l.itemDobrado;
         for (qsizetype j = 0; j + 1 < item.size(); ++j)
@@ -273,17 +345,19 @@ void TIndiceMenus::Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QLi
         std::sort(unidades.begin(), unidades.end());
         unidades.erase(std::unique(unidades.begin(), unidades.end()), unidades.end());
         for (char16_t u : unidades)
-            m_iniciais[u].push_back(int(i));
+            d->iniciais[u].push_back(int(i));
     }
-    m_semTexto.clear();
-    m_sistemas = std::move(sistemas);
-    m_repositorio = std::move(repositorio);
-    m_carregado = true;
-    m_candidatosValidos = false;
+    d->sistemas = std::move(sistemas);
+    d->repositorio = std::move(repositorio);
+    d->assinatura = std::move(assinatura);
+    return d;
 }
 
 TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
 {
+    if (!m_dados)
+        return m_banco.Busca(f);
+    const Dados &d = *m_dados;
     // The same decisions the statement builder takes, as predicates: the text clause reaches both
     // statements, the module clause only the result.
     const bool comTexto = !f.texto.trimmed().isEmpty();
@@ -310,17 +384,17 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         fonte = &m_candidatos;
     } else if (comTexto && item.size() > 1 && !dir.isEmpty() && item[1] == dir[0]) {
         static const std::vector<int> nenhuma;
-        const auto it = m_iniciais.constFind(dir[0].unicode());
-        fonte = it == m_iniciais.constEnd() ? &nenhuma : &*it;
+        const auto it = d.iniciais.constFind(dir[0].unicode());
+        fonte = it == d.iniciais.constEnd() ? &nenhuma : &*it;
         casaTodas = dir.size() == 1;
     }
-    const qsizetype total = fonte ? qsizetype(fonte->size()) : qsizetype(m_linhas.size());
+    const qsizetype total = fonte ? qsizetype(fonte->size()) : qsizetype(d.linhas.size());
     std::vector<int> candidatos;
     if (comTexto)
         candidatos.reserve(size_t(total));
     for (qsizetype k = 0; k < total; ++k) {
         const int indice = fonte ? (*fonte)[size_t(k)] : int(k);
-        const Linha &l = m_linhas[size_t(indice)];
+        const Linha &l = d.linhas[size_t(indice)];
         const TLinhaMenu &m = l.menu;
         if (comTexto) {
             if (!casaTodas && !contem(l.itemDobrado, item) && (m.dirNulo || !contem(l.dirDobrado, dir)))
@@ -367,7 +441,7 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         m_textoCandidatos = f.texto;
     }
 
-    if (f.codSis >= 0 && !m_sistemas.isEmpty())
+    if (f.codSis >= 0 && !d.sistemas.isEmpty())
         r.filtros << TLinhaFiltro{-1, -1, false, QStringLiteral("voltar"), -1};
     for (int chave : std::as_const(ordemTotais)) {
         TLinhaFiltro lf;
@@ -379,7 +453,7 @@ TResultadoBusca TIndiceMenus::Busca(const Sql::Busca::Filtro &f)
         } else {
             lf.codSis = chave;
             lf.ordemNula = true;
-            for (const Sistema &s : std::as_const(m_sistemas))
+            for (const Sistema &s : std::as_const(d.sistemas))
                 if (s.codSis == chave) {
                     lf.ordem = s.ordem;
                     lf.ordemNula = s.ordemNula;

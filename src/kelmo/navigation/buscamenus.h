@@ -2,6 +2,7 @@
 
 #include "sqlcatalog.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -63,7 +64,8 @@ public:
 
 // A snapshot of TMENU, TSISTEMA and TREPOSITORIO answering exactly as the statements do: rows
 // kept in the statement's order (the column collation's sort keys, nulls first), so a search is
-// one pass that filters and counts.
+// one pass that filters and counts. It can be built on a worker thread (PreparaEmSegundoPlano);
+// until it is ready, the statements on the engine answer, so a search never waits for it.
 class TIndiceMenus : public TFonteBusca
 {
 public:
@@ -85,10 +87,17 @@ public:
     };
     void Carrega(QList<TLinhaMenu> menus, QList<Sistema> sistemas, QList<QPair<int, int>> repositorio);
 
+    // Checks the tables (one small statement, on this thread); when they changed since the reading
+    // in use or under way, lets that reading go, so nothing stale answers, and reads and builds
+    // anew on a worker thread, over a connection of its own. The index takes the new reading on
+    // this thread's event loop. True when the tables had changed.
+    bool PreparaEmSegundoPlano();
+    bool Preparando() const { return m_preparo != 0; }
+
     TResultadoBusca Busca(const Sql::Busca::Filtro &filtro) override;
-    QList<QPair<int, int>> Repositorio() override { return m_repositorio; }
-    bool Carregado() const { return m_carregado; }
-    qsizetype Tamanho() const { return m_linhas.size(); }
+    QList<QPair<int, int>> Repositorio() override;
+    bool Carregado() const { return m_dados != nullptr; }
+    qsizetype Tamanho() const { return m_dados ? qsizetype(m_dados->linhas.size()) : 0; }
 
     // The engine's simple upper-case mapping, one code point at a time.
     static QString Maiusculas(const QString &texto);
@@ -106,14 +115,32 @@ private:
         QString dirDobrado;  // bdmenudir, folded
         bool ns = false;       // upper(substring(bdmenuname from 1 for 2)) = 'NS'
     };
-    std::vector<Linha> m_linhas;
-    QList<Sistema> m_sistemas;
-    QList<QPair<int, int>> m_repositorio;
-    bool m_carregado = false;
-    QString m_assinatura;
-    // Per code unit: rows where it starts a word of the caption or shows anywhere in the path, in row
-    // order. Any text whose folded form starts with it matches only among these.
-    QHash<char16_t, std::vector<int>> m_iniciais;
+    // One reading, never changed once built: safe to build on any thread.
+    struct Dados
+    {
+        std::vector<Linha> linhas;
+        QList<Sistema> sistemas;
+        QList<QPair<int, int>> repositorio;
+        // Per code unit: rows where it starts a word of the caption or shows anywhere in the
+        // path, in row order. Any text whose folded form starts with it matches only among these.
+        QHash<char16_t, std::vector<int>> iniciais;
+        QString assinatura;
+    };
+    static std::shared_ptr<const Dados> Monta(QList<TLinhaMenu> menus, QList<Sistema> sistemas,
+                                              QList<QPair<int, int>> repositorio, QString assinatura);
+    // Reads the tables on the calling thread.
+    static std::shared_ptr<const Dados> Le(const QString &assinatura);
+    void Adota(std::shared_ptr<const Dados> dados);
+
+    std::shared_ptr<const Dados> m_dados;
+    // Answers while no reading is in use.
+    TBuscaBanco m_banco;
+    // The reading under way on a worker (0: none) and the tables' state it was started for.
+    quint64 m_preparo = 0;
+    quint64 m_ultimoPreparo = 0;
+    QString m_assinaturaPreparo;
+    // Held by the index alone: a reading handed back after the index is gone finds it expired.
+    std::shared_ptr<bool> m_vivo;
     // The blank-text answer of each filter state asked since the last reading: it cannot change
     // until the tables do.
     std::map<std::tuple<int, bool, bool, bool>, TResultadoBusca> m_semTexto;

@@ -81,7 +81,36 @@ public:
     }
     QPointer<TfrSelecionaMenu> popup;
 };
+
+// The main window's index of the menu tables, kept for its whole life across openings.
+class TIndiceDaJanela : public QObject
+{
+public:
+    explicit TIndiceDaJanela(QMainWindow *janela) : QObject(janela) { setObjectName(QLatin1String(Nome)); }
+    static constexpr char Nome[] = "indicePesquisa";
+    std::shared_ptr<TIndiceMenus> indice = std::make_shared<TIndiceMenus>();
+};
 } // namespace
+
+std::shared_ptr<TIndiceMenus> TfrSelecionaMenu::IndiceDaJanela(QMainWindow *janela)
+{
+    if (!janela)
+        return std::make_shared<TIndiceMenus>();
+    auto *dono = janela->findChild<TIndiceDaJanela *>(QLatin1String(TIndiceDaJanela::Nome), Qt::FindDirectChildrenOnly);
+    if (!dono)
+        dono = new TIndiceDaJanela(janela);
+    return dono->indice;
+}
+
+void TfrSelecionaMenu::PreparaIndice(QMainWindow *janela)
+{
+    try {
+        IndiceDaJanela(janela)->PreparaEmSegundoPlano();
+    } catch (const std::exception &e) {
+        // The search still answers from the statements; its opening tries again.
+        qCWarning(lcSearch) << "search index not started:" << e.what();
+    }
+}
 
 TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
     // A window of its own, not a child of the main window: the main window is disabled while the
@@ -94,7 +123,7 @@ TfrSelecionaMenu::TfrSelecionaMenu(QMainWindow *janela)
     setAccessibleName(QStringLiteral("Pesquisar telas"));
     if (janela)
         m_dono = new TDonoPesquisa(janela, this);
-    auto indice = std::make_unique<TIndiceMenus>();
+    auto indice = IndiceDaJanela(janela);
     m_indice = indice.get();
     m_fonte = std::move(indice);
     criaControles();
@@ -300,8 +329,6 @@ void TfrSelecionaMenu::executaFiltro(bool comLinhas)
     f.apenasModulo = FApenasModulo;
     f.usuarioIntranetZYR = faixaZYR(WP_CODIGOUSUARIOINTRANET);
     f.personalizacaoZYR = faixaZYR(WP_PERSONALIZACAO_CODIGO);
-    if (m_indice && !m_indice->Carregado())
-        m_indice->Carrega();
     TResultadoBusca r = m_fonte->Busca(f);
 
     m_lbFiltro->setEnabled(false);
@@ -632,12 +659,14 @@ void TfrSelecionaMenu::showEvent(QShowEvent *e)
     fonte.setItalic(false);
     m_edPesquisa->setFont(fonte);
     m_lbProcesso->hide();
-    // The first opening reads everything; later ones open on what is known and read it all again
-    // right after the first frame (ConcluiAbertura), so the key shows the popup at once.
+    // The first opening reads the privileges and checks the menu tables; later ones open on what
+    // is known and read it all again right after the first frame (ConcluiAbertura), so the key
+    // shows the popup at once. An index not built yet is built on a worker; the statements answer
+    // meanwhile, with the same rows.
     if (!m_jaAberto) {
         TMenuGroup::ReLoadPrivilegios();
         if (m_indice)
-            m_indice->CarregaSeMudou();
+            m_indice->PreparaEmSegundoPlano();
         m_jaAberto = true;
     } else {
         m_revisaoPendente = true;
@@ -681,7 +710,7 @@ bool TfrSelecionaMenu::ConcluiAbertura()
         g_recentes = {WP_CODIGOUSUARIO, true, recentes};
         mudou = true;
     }
-    if (m_indice && m_indice->CarregaSeMudou())
+    if (m_indice && m_indice->PreparaEmSegundoPlano())
         mudou = true;
     if (!mudou || !isVisible())
         return false;

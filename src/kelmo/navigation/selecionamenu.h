@@ -63,9 +63,14 @@ public:
     // Ctrl+Z.
     void Voltar();
 
-    // Replaces where the lists come from (the default is the in-memory index of the menu tables).
+    // Replaces where the lists come from (the default is the in-memory index of the menu tables,
+    // one per main window).
     void setFonte(std::unique_ptr<TFonteBusca> fonte);
     TFonteBusca *fonte() const { return m_fonte.get(); }
+    // The main window's index of the menu tables, made on first use.
+    static std::shared_ptr<TIndiceMenus> IndiceDaJanela(QMainWindow *janela);
+    // Builds the main window's index on a worker thread, so the first opening finds it ready.
+    static void PreparaIndice(QMainWindow *janela);
 
     int FCODSIS = -1;
     int FCODSISANT = 0;
@@ -124,7 +129,7 @@ private:
 
     QPointer<QMainWindow> m_janela;
     QPointer<QObject> m_dono; // the main window's child that frees the popup with it
-    std::unique_ptr<TFonteBusca> m_fonte;
+    std::shared_ptr<TFonteBusca> m_fonte;
     TIndiceMenus *m_indice = nullptr; // the default source, when it is the one in use
     TPackages *FPackages;
     QList<TLinhaMenu> m_resultado; // the open result (FDAO)

@@ -23,6 +23,7 @@
 #include "modules/tfrselecionamodulo.h"
 #include "modules/estilomenu.h"
 #include "modules/recursoskelmo.h"
+#include "navigation/selecionamenu.h"
 #include "saida.h"
 #include "controlafavoritos.h"
 #include "sessao.h"
@@ -104,6 +105,8 @@ void TfrKelmo::CriaComponentes()
     connect(this, &TfrKelmo::getPainelTarefas, m_vigiaTarefas, &TVigiaTarefas::getPainelTarefas);
     connect(this, &TfrKelmo::redimensionada, m_gestao, &TGestorDeNotificacoes::Resized);
     connect(this, &TfrKelmo::sessaoIniciada, m_gestao, &TGestorDeNotificacoes::MostraRoteiro);
+    // The screen search's index is built on a worker during the session, never on a keystroke.
+    connect(this, &TfrKelmo::sessaoIniciada, this, [this] { TfrSelecionaMenu::PreparaIndice(this); });
 
     TfrProcessoAtencao::Registra();
     auto *suporte = new TSuporteSocial(this);
