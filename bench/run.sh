@@ -19,13 +19,15 @@ STARTUP_RUNS=${BENCH_STARTUP_RUNS:-15}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-600}
 SWITCHES=${BENCH_SWITCHES:-40}
 SHELLS=${BENCH_SHELLS:-10}
+STALL_SECONDS=${BENCH_STALL_SECONDS:-600} # of the idle-and-typing run against a server across a relay
 PLATFORM=${BENCH_PLATFORM:-xcb} # of the idle and memory runs: xcb under a private Xvfb, or offscreen
 LIMIT=${BENCH_TIMEOUT:-1800} # seconds one program may take before it counts as hung
 
 # Rough minutes each program takes on two quiet cores, for --list.
 declare -A MINUTES=([bench_startup]=5 [bench_ocioso]=$(( (IDLE_SECONDS + 59) / 60 + 1 )) [bench_memoria]=6
     [bench_trocareal]=3 [bench_trocamodulo]=2 [bench_sqlmgr]=2 [bench_metodos]=1 [bench_janelas]=2
-    [bench_pesquisa]=2 [bench_aparencia]=2 [bench_pesquisatela]=3)
+    [bench_pesquisa]=2 [bench_aparencia]=2 [bench_pesquisatela]=3
+    [bench_rodadas]=$(( (STALL_SECONDS + 59) / 60 + 2 )))
 
 all=()
 for src in bench/bench_*.cpp; do all+=("$(basename "$src" .cpp)"); done
@@ -77,6 +79,7 @@ for name in "${chosen[@]}"; do
     bench_startup) args=("$STARTUP_RUNS") ;;
     bench_ocioso) args=("$IDLE_SECONDS" "$PLATFORM") ;;
     bench_memoria) args=("$SHELLS" "$PLATFORM") ;;
+    bench_rodadas) args=("$STALL_SECONDS") ;;
     bench_trocamodulo | bench_trocareal) args=("$SWITCHES") ;;
     esac
     gbench=0

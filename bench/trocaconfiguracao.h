@@ -6,6 +6,7 @@
 #include "testdatabase.h"
 
 #include <QFile>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,7 +55,9 @@ private:
 class EscritorioDeBench
 {
 public:
-    bool inicia(const QString &registroCaixas, QString &erro)
+    // ajusta may change the shell's configuration before it is written (another route to the database).
+    bool inicia(const QString &registroCaixas, QString &erro,
+                const std::function<void(TServerConfiguration &)> &ajusta = {})
     {
         if (qEnvironmentVariableIsEmpty("KELMO_DIST_DIR"))
             qputenv("KELMO_DIST_DIR", KELMO_DIST_DIR);
@@ -77,6 +80,8 @@ public:
         cfg.database = m_banco->path();
         cfg.appServer = m_app.address();
         cfg.webQuery = QStringLiteral("127.0.0.1:9");
+        if (ajusta)
+            ajusta(cfg);
         m_swap = std::make_unique<ConfigurationSwap>(cfg);
         if (!m_swap->isValid()) {
             erro = QStringLiteral("could not write %1").arg(distPath(TServerConfiguration::FileName));

@@ -4,6 +4,7 @@
 #include "dialogos.h"
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
+#include "leitorsegundoplano.h"
 #include "modules/classeskelmo.h"
 #include "modules/recursoskelmo.h"
 #include "sessao.h"
@@ -16,7 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 const QDateTime kLogin(QDate(2026, 12, 16), QTime(9, 0));
@@ -28,10 +31,17 @@ struct Fontes
     QHash<QString, QList<int>> perguntas;
     QHash<QString, QVariant> respostas;
     QSet<QString> falhando;
+    // Where each source was last asked, and one source that takes its time.
+    QHash<QString, QThread *> onde;
+    QString lenta;
+    int demoraMs = 0;
 
     QVariant responde(const QString &nome)
     {
         perguntas[nome].append(tick);
+        onde[nome] = QThread::currentThread();
+        if (nome == lenta)
+            QThread::msleep(ulong(demoraMs));
         if (falhando.contains(nome))
             throw std::runtime_error("servidor de aplicação fora do ar");
         return respostas.value(nome);
@@ -82,9 +92,11 @@ struct Cena
     JanelaNotificacoes j;
     Fontes fontes;
     TVigiaTarefas *vigia;
-    Cena() : vigia(new TVigiaTarefas(&j.janela, fontes.fontes()))
+    explicit Cena(bool segundoPlano = false) : vigia(new TVigiaTarefas(&j.janela, fontes.fontes()))
     {
         TKelmoClock::setNow(kLogin);
+        if (segundoPlano)
+            vigia->leEmSegundoPlano();
         vigia->IniciaSessao();
     }
     ~Cena() { TKelmoClock::setNow(QDateTime()); }
@@ -99,7 +111,39 @@ struct Cena
             ++fontes.tick;
             TKelmoClock::setNow(kLogin.addSecs(2 * (fontes.tick - 1)));
             vigia->tmTarefaTimer();
+            aguardaRodadas();
         }
+    }
+    // The rounds handed to the worker, applied.
+    void aguardaRodadas()
+    {
+        QSignalSpy aplicadas(vigia, &TVigiaTarefas::rodadaAplicada);
+        for (QDeadlineTimer prazo(10000); vigia->rodadasEmCurso() > 0 && !prazo.hasExpired();)
+            aplicadas.wait(100);
+    }
+    // What the drop-down and the button show and keep, field by field.
+    QStringList estado() const
+    {
+        const TVigiaTarefas &v = *vigia;
+        QStringList e{imagem(), j.botao->toolTip()};
+        for (const bool f : {v.FTarefasUsuario, v.FArquivosImpTirso, v.FPreviaRescTirso, v.FArquivosTirsoErros,
+                             v.FDepreciacaoAutomatica, v.FEventoseSocial, v.FTemDCTFWebNaoIntegrada, v.FAuditorFolha,
+                             v.FParcelasTributosAtrasadas, v.FTarefasAutomaticas, v.FProcessosQuilda, v.FDashboard,
+                             v.FEmailFinanceiroVencendo, v.FOmieLancProntos, v.FExtratosCartaoCredito, v.FExtratosDWQ,
+                             v.FArquivamentosNovos, v.FValidacoesSpedsNovas, v.FEvtReinf, v.FAtendimentoWeb})
+            e << QString::number(f);
+        for (const int n : {v.FQtdCertificadosVencidos, v.FProcessoPush, v.FParticipantesErro, v.FNotasErro,
+                            v.FPiscaTarefa, v.FPiscaTarefaErro, v.FPiscaTarefaPush, v.FPiscaPendenciaConfigRegional,
+                            v.FPiscaNovaVersao})
+            e << QString::number(n);
+        e << v.FNotasUnara << v.FNotasUnaraDirect << v.FPendenciasConfigRegionais;
+        for (auto it = v.repeticoesPendentes().cbegin(); it != v.repeticoesPendentes().cend(); ++it)
+            e << it.key() + QLatin1Char('=') + QString::number(it.value());
+        for (const QAction *a : j.pmTarefas->actions())
+            e << a->objectName() + (a->isVisible() ? QStringLiteral(" shown") : QString()) +
+                     (a->property("pendente").toBool() ? QStringLiteral(" bold") : QString()) + QLatin1Char(' ') +
+                     a->text();
+        return e;
     }
     QString imagem() const { return j.botao->property("imagem").toString(); }
 };
@@ -876,6 +920,146 @@ private slots:
         WP_USUARIO_ROBO = false;
         WP_SISTEMA = tsKelmo;
         QCOMPARE(g_ultimaTela != nullptr, abre);
+    }
+
+    // On the worker the rounds ask the same sources on the same ticks and leave the drop-down,
+    // the flags, the retries and the button as the ticks that read at once do; every plain
+    // source is asked away from the UI thread (the content checks stay on it).
+    void segundoPlanoComoNaHora()
+    {
+        Cena naHora, segundoPlano(true);
+        for (Cena *c : {&naHora, &segundoPlano}) {
+            QStringList todas;
+            for (const TEntradaTarefa &e : TVigiaTarefas::Entradas())
+                todas << QLatin1String(e.nome);
+            c->mostra(todas);
+            int tarefa = 1, cartao = 0; // the first tick polls the server and the statements, the second the rest
+            c->vigia->ligaContadores(&tarefa, &cartao);
+            c->fontes.respostas = {{"getTarefasUsuario", true},  {"getNotasUnara", QStringLiteral("7")},
+                                   {"getNotasUnaraDirect", QStringLiteral("x")}, {"GetArquivosTirsoErros", true},
+                                   {"getPossuiCertificadosVencendoOuVencidos", 3}, {"GetParcelasTributosAtrasadas", 2},
+                                   {"GetOmieLancProntos", 4},   {"GetEmailFinanceiroVencendo", true},
+                                   {"DWQCartaoCredito", 1},     {"NotificaProcIncons", 5},
+                                   {"ArquivamentoContabilTerminado", 1}, {"GetCodigoMicro", 9},
+                                   {"TVALIDACAOSPED_MICRO", true}, {"GetEvtErroReinf", true},
+                                   {"getPendenciaConfiguracaoRegionalKelmo", QStringLiteral("PC-07")},
+                                   {"verificaAtendimentoWeb", true}};
+            c->fontes.falhando = {"GetDepreciaFaltanteProc", "DWQExtrato", "NotificaPartIncons"};
+            c->tick(2);
+            c->fontes.falhando.clear();
+            c->tick(3);
+            c->vigia->ligaContadores(nullptr, nullptr);
+        }
+        QCOMPARE(segundoPlano.fontes.perguntas, naHora.fontes.perguntas);
+        QCOMPARE(segundoPlano.estado(), naHora.estado());
+        for (auto it = segundoPlano.fontes.onde.cbegin(); it != segundoPlano.fontes.onde.cend(); ++it)
+            QVERIFY2((it.value() == QThread::currentThread()) == it.key().startsWith(u"verifica"), qPrintable(it.key()));
+    }
+
+    // A round whose source takes half a second: the UI thread keeps turning (a 1 ms timer is
+    // never late by much), nothing is applied and the tick timer waits until the answers come,
+    // then the next tick comes a whole step later. Further reads queue behind it and are applied
+    // in the order asked.
+    void rodadaLentaNaoPrendeAJanela()
+    {
+        Cena c(true);
+        auto *push = new QTimer(&c.j.janela);
+        push->setObjectName(QStringLiteral("timerPushMorto"));
+        c.fontes.lenta = QStringLiteral("getTarefasUsuario");
+        c.fontes.demoraMs = 500;
+        c.fontes.respostas["getTarefasUsuario"] = true;
+        c.fontes.respostas["getPushMessage"] = QStringLiteral("parado");
+        int tarefa = 0, cartao = 1;
+        c.vigia->ligaContadores(&tarefa, &cartao);
+        c.j.tmTarefa->start();
+        QList<QPair<bool, bool>> aplicadas; // tasks flag, push alert, as each round was applied
+        connect(c.vigia, &TVigiaTarefas::rodadaAplicada, this,
+                [&] { aplicadas.append({c.vigia->FTarefasUsuario, c.vigia->alertaPush()}); });
+
+        QElapsedTimer relogio;
+        relogio.start();
+        c.vigia->tmTarefaTimer();
+        c.vigia->timerPushMortoTimer();
+        QVERIFY2(relogio.elapsed() < 200, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(c.vigia->rodadasEmCurso(), 2);
+        QVERIFY(!c.vigia->FTarefasUsuario);
+        QVERIFY(!c.j.tmTarefa->isActive());
+
+        qint64 maiorAtraso = 0, ultimo = relogio.elapsed();
+        QTimer sonda;
+        sonda.setTimerType(Qt::PreciseTimer);
+        connect(&sonda, &QTimer::timeout, this, [&] {
+            maiorAtraso = qMax(maiorAtraso, relogio.elapsed() - ultimo);
+            ultimo = relogio.elapsed();
+        });
+        sonda.start(1);
+        c.aguardaRodadas();
+        sonda.stop();
+        QVERIFY2(relogio.elapsed() >= 500, "the slow source did not slow the round");
+        QVERIFY2(maiorAtraso < 200, qPrintable(QString::number(maiorAtraso)));
+        QCOMPARE(c.fontes.onde.value("getTarefasUsuario") == QThread::currentThread(), false);
+        const QList<QPair<bool, bool>> emOrdem{{true, false}, {true, true}};
+        QCOMPARE(aplicadas, emOrdem);
+        QVERIFY(c.j.tmTarefa->isActive());
+        QVERIFY(c.j.tmTarefa->remainingTime() > 1500);
+        c.vigia->ligaContadores(nullptr, nullptr);
+    }
+
+    // The worker reads the office database through a connection of its own, and its answers
+    // come back on the UI thread.
+    void leituraComConexaoPropria()
+    {
+        TLeitorSegundoPlano leitor;
+        const TFontesNotificacao f = TFontesNotificacao::Padrao();
+        QVariant valor;
+        QString erro = QStringLiteral("não respondeu");
+        QThread *aplicadaEm = nullptr;
+        leitor.executa([g = f.valorThread] { return QVariant(g(QStringLiteral("DWQExtrato"))); },
+                       [&](const QVariant &v, const QString &e) {
+                           valor = v;
+                           erro = e;
+                           aplicadaEm = QThread::currentThread();
+                       });
+        leitor.executa([] () -> QVariant { throw std::runtime_error("tabela ausente"); },
+                       [&](const QVariant &, const QString &e) { erro += QLatin1Char('|') + e; });
+        QTRY_COMPARE_WITH_TIMEOUT(leitor.pendentes(), 0, 10000);
+        QCOMPARE(valor.toInt(), 1);
+        QCOMPARE(erro, QStringLiteral("|tabela ausente"));
+        QCOMPARE(aplicadaEm, QThread::currentThread());
+    }
+
+    // The shell closing while a read runs: a read that ends soon is waited for, one stuck on a
+    // silent server is left behind after a bounded wait; neither answer reaches the closed window.
+    void fechaComLeituraEmCurso_data()
+    {
+        QTest::addColumn<int>("leituraMs");
+        QTest::newRow("termina logo") << 300;
+        QTest::newRow("servidor calado") << 60000;
+    }
+    void fechaComLeituraEmCurso()
+    {
+        QFETCH(int, leituraMs);
+        auto solta = std::make_shared<std::atomic<bool>>(false);
+        bool aplicada = false;
+        auto leitor = std::make_unique<TLeitorSegundoPlano>();
+        std::atomic<bool> comecou{false};
+        leitor->executa(
+            [solta, leituraMs, &comecou] {
+                comecou = true;
+                for (QDeadlineTimer fim(leituraMs); !*solta && !fim.hasExpired();)
+                    QThread::msleep(5);
+                return QVariant(true);
+            },
+            [&](const QVariant &, const QString &) { aplicada = true; });
+        QTRY_VERIFY(comecou);
+        QElapsedTimer relogio;
+        relogio.start();
+        leitor.reset();
+        QVERIFY2(relogio.elapsed() < TLeitorSegundoPlano::EsperaAoEncerrar.count() + 1000,
+                 qPrintable(QString::number(relogio.elapsed())));
+        *solta = true;
+        QTest::qWait(100);
+        QVERIFY(!aplicada);
     }
 
     // The production wiring reads the demo office's TTHREAD rows; a missing row is 0.

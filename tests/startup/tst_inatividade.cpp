@@ -414,8 +414,17 @@ private slots:
         QCOMPARE(anterior, em(QTime(5, 44), 1)); // 18:00 + 44 × 16 minutes
     }
 
+    // Asked at once, or on a worker as the shell does: there the timer waits for the answer, and
+    // the outcome is the same once it has come.
+    void forcedCloseTickAsksTheServer_data()
+    {
+        QTest::addColumn<bool>("segundoPlano");
+        QTest::newRow("na hora") << false;
+        QTest::newRow("em segundo plano") << true;
+    }
     void forcedCloseTickAsksTheServer()
     {
+        QFETCH(bool, segundoPlano);
         AppServerProcess app;
         QVERIFY2(app.start({}), qPrintable(app.errorString()));
         dmZYRConnection().setServidor(app.address());
@@ -425,6 +434,8 @@ private slots:
         timer.setInterval(10000);
         timer.start();
         TVigiaServidor vigia;
+        if (segundoPlano)
+            vigia.leEmSegundoPlano();
         int codigo = 0;
         QString motivo;
         vigia.setSaida([&](int c, const QString &m) {
@@ -433,13 +444,14 @@ private slots:
         });
 
         vigia.TimerCheckCloseTimer(&timer);
+        QCOMPARE(timer.isActive(), !segundoPlano);
+        QTRY_VERIFY_WITH_TIMEOUT(timer.isActive(), 10000);
         QCOMPARE(codigo, 0);
-        QVERIFY(timer.isActive());
         QCOMPARE(timer.interval(), 10000);
 
         app.stop();
         vigia.TimerCheckCloseTimer(&timer);
-        QCOMPARE(codigo, 12);
+        QTRY_COMPARE_WITH_TIMEOUT(codigo, 12, 10000);
         QVERIFY(!motivo.isEmpty());
         QVERIFY(!timer.isActive());
 

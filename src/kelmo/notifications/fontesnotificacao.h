@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 // Where the notifications drop-down gets its answers: the module libraries, the component package,
@@ -44,6 +46,11 @@ struct TFontesNotificacao
     std::function<void()> verificaSolicitacoesLiberadas;
     std::function<bool()> verificaPalestraAoVivo; // showed a toast
     std::function<void()> verificaInformativos;
+    // The database reads behind one content check (by its name), prepared on the UI thread and run
+    // on any thread; empty when it has none. conteudoLido hands a round's reads to the checks
+    // while its answers are applied (null afterwards).
+    std::function<std::function<QVariant()>(const QString &verificacao)> leituraConteudo;
+    std::function<void(const QHash<QString, QVariant> *lidas)> conteudoLido;
 
     // The production wiring.
     static TFontesNotificacao Padrao();

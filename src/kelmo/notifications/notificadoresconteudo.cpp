@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNotificacoes)
 
@@ -58,6 +59,85 @@ QImage figura(const QString &nome)
     TResourceBundle padroes(TResourceBundle::standardLibraryFile());
     return padroes.isOpen() ? padroes.loadImage(nome) : QImage();
 }
+
+// The checks' reads, safe on any thread (each thread has its own connection).
+QString textoAtendimentoWeb()
+{
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQL(QString::fromUtf8(Sql::Conteudo::AtendimentoWeb));
+    return mgr->FN(QStringLiteral("BDVALORSTR")).AsString();
+}
+
+QString ultimaAtendimentoNoBanco(int usuario)
+{
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::UltimaNotificacaoAtendimento), {usuario});
+    return mgr->FN(QStringLiteral("BDULTNOTIFATENDWEB")).AsString();
+}
+
+QVariantList solicitacoesLiberadas(const QVariantList &params)
+{
+    QVariantList ids;
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::SolicitacoesLiberadas), params);
+    for (; !mgr->Eof(); mgr->Next())
+        ids << mgr->FN(QStringLiteral("BDSOLICITACAOID")).AsInteger();
+    return ids;
+}
+
+// A broadcast on air: empty when there is none.
+QVariantMap aoVivo(const char *sql, const QVariantList &params)
+{
+    TSQLMgrDoPool mgr;
+    if (params.isEmpty())
+        mgr->ComandoSQL(QString::fromUtf8(sql));
+    else
+        mgr->ComandoSQLParams(QString::fromUtf8(sql), params);
+    if (mgr->IsEmpty() || mgr->FN(QStringLiteral("BDIDWEB")).IsNull())
+        return {};
+    return {{QStringLiteral("id"), mgr->FN(QStringLiteral("BDIDWEB")).AsInteger()},
+            {QStringLiteral("link"), mgr->FN(QStringLiteral("BDLINK")).AsString()},
+            {QStringLiteral("titulo"), mgr->FN(QStringLiteral("BDTITULO")).AsString()},
+            {QStringLiteral("fim"), mgr->FN(QStringLiteral("BDDATAFIN")).AsDateTime()}};
+}
+
+QDateTime ultimoInformativoVisto(int usuario)
+{
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::UltimoInformativoVisto), {usuario});
+    if (mgr->IsEmpty() || mgr->FN(QStringLiteral("BDDATAVISUALIZOU")).IsNull())
+        return {};
+    return mgr->FN(QStringLiteral("BDDATAVISUALIZOU")).AsDateTime();
+}
+
+QDateTime desdeInformativo(const QDateTime &visto)
+{
+    return visto.isValid() ? visto : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+// The informativo not seen yet: empty when there is none.
+QVariantMap informativoPendente(int usuario, const QDateTime &desde)
+{
+    TSQLMgrDoPool mgr;
+    mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::InformativoPendente),
+                          {usuario, desde.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    if (mgr->IsEmpty())
+        return {};
+    return {{QStringLiteral("id"), mgr->FN(QStringLiteral("BDIDWEB")).AsInteger()},
+            {QStringLiteral("link"), mgr->FN(QStringLiteral("BDLINK")).AsString()},
+            {QStringLiteral("titulo"), mgr->FN(QStringLiteral("BDTITULO")).AsString()}};
+}
+
+QVariantList parametrosSolicitacoes(int codigoWebGeral)
+{
+    QDate versao = QDate::fromString(WP_VERSAO_KELMO_DATA.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!versao.isValid())
+        versao = QDate::fromString(WP_VERSAO_KELMO_DATA.trimmed(), Qt::ISODate);
+    if (!versao.isValid())
+        versao = QDate(1899, 12, 30); // unknown version date: every release counts
+    return {WP_CODIGOUSUARIO, TPublicas::GetSistemaWeb(WP_SISTEMAPADRAO_USUARIO), codigoWebGeral,
+            versao.toString(QStringLiteral("yyyy-MM-dd"))};
+}
 } // namespace
 
 // --- the service-desk date-time ---
@@ -78,16 +158,14 @@ QDateTime TAtendimentoWEBNotificacao::DataHoraDoTexto(const QString &texto)
     return {};
 }
 
-QDateTime TAtendimentoWEBNotificacao::getUltNotificacaoUsuario()
+QDateTime TAtendimentoWEBNotificacao::getUltNotificacaoUsuario(const QString *lidoDoBanco)
 {
     if (g_ultNotificacaoUsuario != WP_CODIGOUSUARIO) {
         g_ultNotificacao = {};
         g_ultNotificacaoUsuario = WP_CODIGOUSUARIO;
     }
     if (!g_ultNotificacao.isValid()) {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::UltimaNotificacaoAtendimento), {WP_CODIGOUSUARIO});
-        const QString texto = mgr->FN(QStringLiteral("BDULTNOTIFATENDWEB")).AsString();
+        const QString texto = lidoDoBanco ? *lidoDoBanco : ultimaAtendimentoNoBanco(WP_CODIGOUSUARIO);
         if (!texto.isEmpty())
             g_ultNotificacao = DataHoraDoTexto(texto);
     }
@@ -162,6 +240,63 @@ void TNotificadoresConteudo::ligaFontes(TFontesNotificacao &fontes)
     fontes.verificaSolicitacoesLiberadas = [this] { internalNotificaSolicitacaoLiberada(); };
     fontes.verificaPalestraAoVivo = [this] { return internalNotificaZYRTalk(); };
     fontes.verificaInformativos = [this] { internalNotificaInformativos(); };
+    fontes.leituraConteudo = [this](const QString &verificacao) { return leitura(verificacao); };
+    fontes.conteudoLido = [this](const QHash<QString, QVariant> *lidas) { usaLidas(lidas); };
+}
+
+std::function<QVariant()> TNotificadoresConteudo::leitura(const QString &verificacao) const
+{
+    std::function<QVariantMap()> le;
+    const int usuario = WP_CODIGOUSUARIO;
+    if (verificacao == u"verificaAtendimentoWeb") {
+        le = [usuario] {
+            return QVariantMap{{QStringLiteral("texto"), textoAtendimentoWeb()},
+                               {QStringLiteral("ultima"), ultimaAtendimentoNoBanco(usuario)}};
+        };
+    } else if (verificacao == u"verificaSolicitacoesLiberadas") {
+        le = [params = parametrosSolicitacoes(codigoWebGeral())] {
+            return QVariantMap{{QStringLiteral("ids"), solicitacoesLiberadas(params)}};
+        };
+    } else if (verificacao == u"verificaPalestraAoVivo") {
+        le = [params = QVariantList{TPublicas::GetSistemaWeb(WP_SISTEMAPADRAO_USUARIO), codigoWebGeral()}] {
+            return QVariantMap{{QStringLiteral("podcast"), aoVivo(Sql::Conteudo::PodcastAoVivo, {})},
+                               {QStringLiteral("curso"), aoVivo(Sql::Conteudo::CursoAoVivo, params)}};
+        };
+    } else if (verificacao == u"verificaInformativos") {
+        if (FDataExibiuInformativos == TKelmoClock::today())
+            return {}; // nothing to read today
+        le = [usuario, visto = FDataUltVisuInformativos] {
+            const QDateTime lido = visto.isValid() ? visto : ultimoInformativoVisto(usuario);
+            return QVariantMap{{QStringLiteral("visto"), lido},
+                               {QStringLiteral("pendente"), informativoPendente(usuario, desdeInformativo(lido))}};
+        };
+    } else {
+        return {};
+    }
+    return [le = std::move(le), usuario]() -> QVariant {
+        QVariantMap r;
+        try {
+            r = le();
+        } catch (const std::exception &e) {
+            r.insert(QStringLiteral("erro"), QString::fromUtf8(e.what()));
+        }
+        r.insert(QStringLiteral("usuario"), usuario);
+        return r;
+    };
+}
+
+const QVariantMap *TNotificadoresConteudo::lida(const char *verificacao) const
+{
+    if (!m_lidas)
+        return nullptr;
+    const auto it = m_lidas->constFind(QLatin1String(verificacao));
+    // Read for another user (a login in between): read again.
+    if (it == m_lidas->cend() || it->toMap().value(QStringLiteral("usuario")).toInt() != WP_CODIGOUSUARIO)
+        return nullptr;
+    const QVariantMap *r = static_cast<const QVariantMap *>(it->constData());
+    if (r->contains(QStringLiteral("erro")))
+        throw std::runtime_error(r->value(QStringLiteral("erro")).toString().toStdString());
+    return r;
 }
 
 int TNotificadoresConteudo::codigoWebGeral()
@@ -225,18 +360,15 @@ bool TNotificadoresConteudo::internalNotificaAtendimentoWeb()
     auto *botao = m_janela ? m_janela->findChild<QToolButton *>(QStringLiteral("barra_notificacao")) : nullptr;
     if (botao && !botao->isEnabled())
         return false;
-    QString texto;
-    {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQL(QString::fromUtf8(Sql::Conteudo::AtendimentoWeb));
-        texto = mgr->FN(QStringLiteral("BDVALORSTR")).AsString();
-    }
+    const QVariantMap *lido = lida("verificaAtendimentoWeb");
+    const QString texto = lido ? lido->value(QStringLiteral("texto")).toString() : textoAtendimentoWeb();
     if (texto.trimmed().isEmpty())
         return false;
     const QDateTime nova = TAtendimentoWEBNotificacao::DataHoraDoTexto(texto);
     if (!nova.isValid())
         return false; // zero is never later than what was announced
-    const QDateTime ultima = TAtendimentoWEBNotificacao::getUltNotificacaoUsuario();
+    const QString ultimaLida = lido ? lido->value(QStringLiteral("ultima")).toString() : QString();
+    const QDateTime ultima = TAtendimentoWEBNotificacao::getUltNotificacaoUsuario(lido ? &ultimaLida : nullptr);
     if (ultima.isValid() && ultima >= nova)
         return false;
     TAtendimentoWEBNotificacao::addUltNotificacaoUsuario(nova);
@@ -248,29 +380,18 @@ bool TNotificadoresConteudo::internalNotificaAtendimentoWeb()
 
 void TNotificadoresConteudo::internalNotificaSolicitacaoLiberada()
 {
-    QDate versao = QDate::fromString(WP_VERSAO_KELMO_DATA.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!versao.isValid())
-        versao = QDate::fromString(WP_VERSAO_KELMO_DATA.trimmed(), Qt::ISODate);
-    if (!versao.isValid())
-        versao = QDate(1899, 12, 30); // unknown version date: every release counts
-    QList<int> ids;
-    {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::SolicitacoesLiberadas),
-                              {WP_CODIGOUSUARIO, TPublicas::GetSistemaWeb(WP_SISTEMAPADRAO_USUARIO), codigoWebGeral(),
-                               versao.toString(QStringLiteral("yyyy-MM-dd"))});
-        for (; !mgr->Eof(); mgr->Next())
-            ids << mgr->FN(QStringLiteral("BDSOLICITACAOID")).AsInteger();
-    }
+    const QVariantMap *lido = lida("verificaSolicitacoesLiberadas");
+    const QVariantList ids = lido ? lido->value(QStringLiteral("ids")).toList()
+                                  : solicitacoesLiberadas(parametrosSolicitacoes(codigoWebGeral()));
     if (ids.isEmpty())
         return;
     // Marked before the toast: a failed mark raises before announcing, and the retry announces once.
     {
         const QString hoje = TKelmoClock::today().toString(QStringLiteral("yyyy-MM-dd"));
         TSQLMgrDoPool mgr;
-        for (int id : std::as_const(ids))
+        for (const QVariant &id : ids)
             mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::MarcaSolicitacaoNotificada),
-                                  {id, WP_CODIGOUSUARIO, hoje}, true);
+                                  {id.toInt(), WP_CODIGOUSUARIO, hoje}, true);
     }
     auto *toast = criaToast(QStringLiteral("Solicitações"), QStringLiteral("Sua solicitação foi liberada."),
                             QStringLiteral("barra_NovaVersao72"));
@@ -287,26 +408,24 @@ bool TNotificadoresConteudo::internalNotificaZYRTalk()
         bool curso = false;
     };
     std::optional<Transmissao> ao;
-    {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQL(QString::fromUtf8(Sql::Conteudo::PodcastAoVivo));
-        if (!mgr->IsEmpty() && !mgr->FN(QStringLiteral("BDIDWEB")).IsNull() &&
-            mgr->FN(QStringLiteral("BDLINK")).AsString() != FUltimoLinkPodcast) {
-            FUltimoLinkPodcast = mgr->FN(QStringLiteral("BDLINK")).AsString();
-            ao = Transmissao{FUltimoLinkPodcast, mgr->FN(QStringLiteral("BDTITULO")).AsString(),
-                             mgr->FN(QStringLiteral("BDDATAFIN")).AsDateTime(), false};
-        }
+    const QVariantMap *lido = lida("verificaPalestraAoVivo");
+    const QVariantMap podcast = lido ? lido->value(QStringLiteral("podcast")).toMap()
+                                     : aoVivo(Sql::Conteudo::PodcastAoVivo, {});
+    if (!podcast.isEmpty() && podcast.value(QStringLiteral("link")).toString() != FUltimoLinkPodcast) {
+        FUltimoLinkPodcast = podcast.value(QStringLiteral("link")).toString();
+        ao = Transmissao{FUltimoLinkPodcast, podcast.value(QStringLiteral("titulo")).toString(),
+                         podcast.value(QStringLiteral("fim")).toDateTime(), false};
     }
     if (!ao) {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::CursoAoVivo),
-                              {TPublicas::GetSistemaWeb(WP_SISTEMAPADRAO_USUARIO), codigoWebGeral()});
-        if (!mgr->IsEmpty() && !mgr->FN(QStringLiteral("BDIDWEB")).IsNull() &&
-            mgr->FN(QStringLiteral("BDLINK")).AsString() != FUltimoLinkCurso) {
-            FUltimoLinkCurso = mgr->FN(QStringLiteral("BDLINK")).AsString();
-            FCursoIdRodando = mgr->FN(QStringLiteral("BDIDWEB")).AsInteger();
-            ao = Transmissao{FUltimoLinkCurso, mgr->FN(QStringLiteral("BDTITULO")).AsString(),
-                             mgr->FN(QStringLiteral("BDDATAFIN")).AsDateTime(), true};
+        const QVariantMap curso =
+            lido ? lido->value(QStringLiteral("curso")).toMap()
+                 : aoVivo(Sql::Conteudo::CursoAoVivo,
+                          {TPublicas::GetSistemaWeb(WP_SISTEMAPADRAO_USUARIO), codigoWebGeral()});
+        if (!curso.isEmpty() && curso.value(QStringLiteral("link")).toString() != FUltimoLinkCurso) {
+            FUltimoLinkCurso = curso.value(QStringLiteral("link")).toString();
+            FCursoIdRodando = curso.value(QStringLiteral("id")).toInt();
+            ao = Transmissao{FUltimoLinkCurso, curso.value(QStringLiteral("titulo")).toString(),
+                             curso.value(QStringLiteral("fim")).toDateTime(), true};
         }
     }
     if (!ao)
@@ -344,27 +463,21 @@ void TNotificadoresConteudo::internalNotificaInformativos()
     const QDate hoje = TKelmoClock::today();
     if (FDataExibiuInformativos == hoje)
         return;
+    const QVariantMap *lido = lida("verificaInformativos");
     if (!FDataUltVisuInformativos.isValid()) {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::UltimoInformativoVisto), {WP_CODIGOUSUARIO});
-        if (!mgr->IsEmpty() && !mgr->FN(QStringLiteral("BDDATAVISUALIZOU")).IsNull())
-            FDataUltVisuInformativos = mgr->FN(QStringLiteral("BDDATAVISUALIZOU")).AsDateTime();
+        const QDateTime visto =
+            lido ? lido->value(QStringLiteral("visto")).toDateTime() : ultimoInformativoVisto(WP_CODIGOUSUARIO);
+        if (visto.isValid())
+            FDataUltVisuInformativos = visto;
     }
-    const QDateTime desde =
-        FDataUltVisuInformativos.isValid() ? FDataUltVisuInformativos : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    int idWeb = 0;
-    QString link;
-    QString titulo;
-    {
-        TSQLMgrDoPool mgr;
-        mgr->ComandoSQLParams(QString::fromUtf8(Sql::Conteudo::InformativoPendente),
-                              {WP_CODIGOUSUARIO, desde.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-        if (mgr->IsEmpty())
-            return;
-        idWeb = mgr->FN(QStringLiteral("BDIDWEB")).AsInteger();
-        link = mgr->FN(QStringLiteral("BDLINK")).AsString();
-        titulo = mgr->FN(QStringLiteral("BDTITULO")).AsString();
-    }
+    const QVariantMap pendente =
+        lido ? lido->value(QStringLiteral("pendente")).toMap()
+             : informativoPendente(WP_CODIGOUSUARIO, desdeInformativo(FDataUltVisuInformativos));
+    if (pendente.isEmpty())
+        return;
+    const int idWeb = pendente.value(QStringLiteral("id")).toInt();
+    const QString link = pendente.value(QStringLiteral("link")).toString();
+    const QString titulo = pendente.value(QStringLiteral("titulo")).toString();
     if (link == FUltimoLinkInformativos)
         return;
     FUltimoLinkInformativos = link;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,8 +20,9 @@ struct TFontesNotificacao;
 class TAtendimentoWEBNotificacao
 {
 public:
-    // Invalid (zero) until the user's row holds a readable date-time.
-    static QDateTime getUltNotificacaoUsuario();
+    // Invalid (zero) until the user's row holds a readable date-time. The row's text may come
+    // already read (lidoDoBanco); it is read here otherwise.
+    static QDateTime getUltNotificacaoUsuario(const QString *lidoDoBanco = nullptr);
     static void addUltNotificacaoUsuario(const QDateTime &prDateTime);
     // Forgets the cached value (it is also forgotten when another user logs in).
     static void LimpaCache();
@@ -54,6 +56,11 @@ public:
 
     // Hooks the four checks into the notification sources.
     void ligaFontes(TFontesNotificacao &fontes);
+    // The database reads of one check (by its source name), as plain data: prepared here, run on
+    // any thread. Empty for an unknown check.
+    std::function<QVariant()> leitura(const QString &verificacao) const;
+    // While set, the checks take their reads from these (by source name) instead of the database.
+    void usaLidas(const QHash<QString, QVariant> *lidas) { m_lidas = lidas; }
 
     bool internalNotificaAtendimentoWeb();
     void internalNotificaSolicitacaoLiberada();
@@ -91,6 +98,9 @@ private:
     TfrNotificacaoPadrao *criaToastVideo(const QString &tituloBarra);
     void abreLink(const QString &link);
     static int codigoWebGeral();
+    // This check's reads of the round being applied, or null (read now); raises what the read raised.
+    const QVariantMap *lida(const char *verificacao) const;
+    const QHash<QString, QVariant> *m_lidas = nullptr;
 
     QPointer<QWidget> m_janela;
     QPointer<TGestorDeNotificacoes> m_gestor;

@@ -6,6 +6,7 @@
 #include "dialogos.h"
 #include "gestornotificacoes.h"
 #include "kelmoclock.h"
+#include "leitorsegundoplano.h"
 #include "logevent.h"
 #include "modules/itensmenu.h"
 #include "modules/privilegios.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcNotificacoes, "kelmo.notifications", QtWarningMsg)
 
@@ -45,6 +47,8 @@ constexpr int kCicloExtratos = 5400;
 constexpr int kCicloHora = 18000;
 constexpr int kPisca = 150;
 constexpr int kPiscaCurto = 60;
+// Where a round keeps the reads of the content checks among its answers.
+const QString kLidoConteudo = QStringLiteral("conteudo/");
 // Counts beyond this are not believed: a source answering them is broken.
 constexpr int kContagemMaxima = 1000000;
 
@@ -89,6 +93,100 @@ template <typename F> bool semFonte(const F &f)
 int contagemSegura(int n)
 {
     return n < 0 || n > kContagemMaxima ? 0 : n;
+}
+
+// The polls of tmTarefa a source belongs to.
+enum class TPoll
+{
+    Principal,
+    Extratos,
+    Servidor,
+    Regional,
+    Avulsa
+};
+
+// A source a poll reads, the entry that must be shown for it to be asked (none: always), and how
+// it is read away from the UI. These mirror the polls below; a source missing here is still read,
+// only on the UI thread.
+struct TLeituraFonte
+{
+    const char *fonte;
+    const char *entrada;
+    TPoll poll;
+    std::function<std::function<QVariant()>(const TFontesNotificacao &)> le;
+};
+
+template <typename R> auto membro(std::function<R()> TFontesNotificacao::*m)
+{
+    return [m](const TFontesNotificacao &f) -> std::function<QVariant()> {
+        if (!(f.*m))
+            return {};
+        return [g = f.*m] { return QVariant::fromValue(g()); };
+    };
+}
+
+auto thread(const char *chave)
+{
+    return [chave](const TFontesNotificacao &f) -> std::function<QVariant()> {
+        if (!f.valorThread)
+            return {};
+        return [g = f.valorThread, chave] { return QVariant(g(QLatin1String(chave))); };
+    };
+}
+
+const QList<TLeituraFonte> &leituras()
+{
+    using F = TFontesNotificacao;
+    using P = TPoll;
+    static const QList<TLeituraFonte> lista{
+        {"getTarefasUsuario", nullptr, P::Principal, membro(&F::getTarefasUsuario)},
+        {"GetArquivosImpTirso", "barra_TirsoSocial_Importacao", P::Principal,
+         membro(&F::GetArquivosImpTirso)},
+        {"GetArquivosTirsoErros", "barra_TirsoSocial_Erros", P::Principal, membro(&F::GetArquivosTirsoErros)},
+        {"GetPreviaRescTirsoErro", "barra_Tirso", P::Principal, membro(&F::GetPreviaRescTirsoErro)},
+        {"GetDepreciaFaltanteProc", "barra_depreciacao", P::Principal, membro(&F::GetDepreciaFaltanteProc)},
+        {"GetEventoseSocialProc", "barra_eSocial", P::Principal, membro(&F::GetEventoseSocialProc)},
+        {"getNotasUnara", "barra_unara", P::Principal, membro(&F::getNotasUnara)},
+        {"getNotasUnaraDirect", "barra_UnaraDirect", P::Principal, membro(&F::getNotasUnaraDirect)},
+        {"getPossuiCertificadosVencendoOuVencidos", nullptr, P::Principal,
+         membro(&F::getPossuiCertificadosVencendoOuVencidos)},
+        {"getPossuiDCTFWEBNaoIntegrada", nullptr, P::Principal, membro(&F::getPossuiDCTFWEBNaoIntegrada)},
+        {"getPossuiAuditorFolha", nullptr, P::Principal, membro(&F::getPossuiAuditorFolha)},
+        {"GetParcelasTributosAtrasadas", "barra_parcelatributos", P::Principal,
+         membro(&F::GetParcelasTributosAtrasadas)},
+        {"getTarefasAutomaticas", "barra_tarefasAutomaticas", P::Principal,
+         membro(&F::getTarefasAutomaticas)},
+        {"getProcessosQuilda", "barra_ambienteQuilda", P::Principal, membro(&F::getProcessosQuilda)},
+        {"GetExportacoesDashboard", "barra_dashboard", P::Principal, membro(&F::GetExportacoesDashboard)},
+        {"GetEmailFinanceiroVencendo", nullptr, P::Principal, membro(&F::GetEmailFinanceiroVencendo)},
+        {"GetOmieLancProntos", "barra_Omie", P::Principal, membro(&F::GetOmieLancProntos)},
+        {"DWQCartaoCredito", "barra_cartaocredito", P::Extratos, thread("DWQCartaoCredito")},
+        {"DWQExtrato", "barra_DWQ", P::Extratos, thread("DWQExtrato")},
+        {"NotificaProcIncons", "barra_statusPush", P::Servidor, thread("NotificaProcIncons")},
+        {"NotificaPartIncons", "barra_participantes", P::Servidor, thread("NotificaPartIncons")},
+        {"NotificaNotasIncons", "barra_buscaPush", P::Servidor, thread("NotificaNotasIncons")},
+        {"ArquivamentoContabilTerminado", "barra_arquivamento", P::Servidor,
+         thread("ArquivamentoContabilTerminado")},
+        {"GetEvtErroReinf", "barra_reinf", P::Servidor, membro(&F::GetEvtErroReinf)},
+        {"getPendenciaConfiguracaoRegionalKelmo", nullptr, P::Regional,
+         membro(&F::getPendenciaConfiguracaoRegionalKelmo)},
+        {"getTarefasWeb", nullptr, P::Avulsa, membro(&F::getTarefasWeb)},
+        {"GetTemNovaVersao", nullptr, P::Avulsa, membro(&F::GetTemNovaVersao)},
+        {"getPushMessage", nullptr, P::Avulsa, membro(&F::getPushMessage)},
+    };
+    return lista;
+}
+
+// One read of a round: its value, or the text of what it raised.
+template <typename Respostas> void le(Respostas &r, const QString &fonte, const std::function<QVariant()> &f)
+{
+    try {
+        r.insert(fonte, {f(), QString()});
+    } catch (const std::exception &e) {
+        r.insert(fonte, {QVariant(), QString::fromUtf8(e.what())});
+    } catch (...) {
+        r.insert(fonte, {QVariant(), QStringLiteral("erro desconhecido")});
+    }
 }
 } // namespace
 
@@ -206,6 +304,121 @@ TVigiaTarefas::TVigiaTarefas(QMainWindow *janela, TFontesNotificacao fontes)
 
 TVigiaTarefas::~TVigiaTarefas() = default;
 
+void TVigiaTarefas::leEmSegundoPlano()
+{
+    if (!m_leitor)
+        m_leitor = std::make_unique<TLeitorSegundoPlano>();
+}
+
+int TVigiaTarefas::rodadasEmCurso() const
+{
+    return m_leitor ? m_leitor->pendentes() : 0;
+}
+
+void TVigiaTarefas::planeja(TPlano &plano, const QString &fonte) const
+{
+    if (plano.contains(fonte))
+        return;
+    if (fonte.startsWith(u"verifica")) {
+        if ((fonte == u"verificaAtendimentoWeb" && !visivel("barra_AtendimentoWEB")) || !m_fontes.leituraConteudo)
+            return;
+        // Kept apart from the check's own answer, which is still the check's to give.
+        if (std::function<QVariant()> f = m_fontes.leituraConteudo(fonte))
+            plano.insert(fonte, [f = std::move(f), chave = kLidoConteudo + fonte](TRespostas &r) { le(r, chave, f); });
+        return;
+    }
+    if (fonte == u"TVALIDACAOSPED_MICRO") {
+        if (!visivel("barra_speds") || !m_fontes.GetCodigoMicro)
+            return;
+        // The schedule's row is read for the code read in the same round.
+        plano.insert(fonte, [codigoMicro = m_fontes.GetCodigoMicro, precisa = m_fontes.precisaAbrirTelaSped,
+                             fonte](TRespostas &r) {
+            le(r, QStringLiteral("GetCodigoMicro"), [&] { return QVariant(codigoMicro()); });
+            const TResposta codigo = r.value(QStringLiteral("GetCodigoMicro"));
+            if (codigo.erro.isNull() && codigo.valor.toInt() > 0 && precisa)
+                le(r, fonte, [&] { return QVariant(precisa(codigo.valor.toInt())); });
+        });
+        return;
+    }
+    for (const TLeituraFonte &l : leituras()) {
+        if (fonte != QLatin1String(l.fonte))
+            continue;
+        if (l.entrada && !visivel(l.entrada))
+            return;
+        if (std::function<QVariant()> f = l.le(m_fontes))
+            plano.insert(fonte, [f = std::move(f), fonte](TRespostas &r) { le(r, fonte, f); });
+        return;
+    }
+}
+
+TVigiaTarefas::TPlano TVigiaTarefas::planoTarefa() const
+{
+    TPlano plano;
+    for (auto it = m_repeticoes.cbegin(); it != m_repeticoes.cend(); ++it)
+        if (it->faltam <= 1)
+            planeja(plano, it.key());
+    const int contador = *m_execTarefaUsuario;
+    const int depois = contador > 0 ? contador - 1 : kCicloPrincipal;
+    for (const TLeituraFonte &l : leituras()) {
+        const bool daVez = (l.poll == TPoll::Principal && contador <= 0) ||
+                           (l.poll == TPoll::Extratos && *m_execCartaoCredito <= 0) ||
+                           (l.poll == TPoll::Servidor && depois % 1500 == 0) ||
+                           (l.poll == TPoll::Regional && depois % 600 == 0);
+        if (daVez)
+            planeja(plano, QLatin1String(l.fonte));
+    }
+    if (depois % 1500 == 0)
+        planeja(plano, QStringLiteral("TVALIDACAOSPED_MICRO"));
+    if (!FContDoisMinutos.isValid() || FContDoisMinutos.secsTo(TKelmoClock::now()) >= 120)
+        for (const char *verificacao : {"verificaAtendimentoWeb", "verificaSolicitacoesLiberadas",
+                                        "verificaPalestraAoVivo", "verificaInformativos"})
+            planeja(plano, QLatin1String(verificacao));
+    return plano;
+}
+
+void TVigiaTarefas::rodada(QTimer *timer, TPlano plano, std::function<void()> tick)
+{
+    auto respostas = std::make_shared<TRespostas>();
+    const auto aplica = [this, respostas, tick = std::move(tick)] {
+        const TRespostas *antes = m_respostas;
+        m_respostas = respostas.get();
+        QHash<QString, QVariant> lidas;
+        for (auto it = respostas->cbegin(); it != respostas->cend(); ++it)
+            if (it.key().startsWith(kLidoConteudo))
+                lidas.insert(it.key().mid(kLidoConteudo.size()), it->valor);
+        if (!lidas.isEmpty() && m_fontes.conteudoLido)
+            m_fontes.conteudoLido(&lidas);
+        const auto restaura = qScopeGuard([this, antes, &lidas] {
+            m_respostas = antes;
+            if (!lidas.isEmpty() && m_fontes.conteudoLido)
+                m_fontes.conteudoLido(nullptr);
+        });
+        tick();
+        emit rodadaAplicada();
+    };
+    if (!m_leitor || plano.isEmpty()) {
+        aplica();
+        return;
+    }
+    // The timer waits for this round: the next tick comes a whole step after the answers.
+    const bool ativo = timer && timer->isActive();
+    if (timer)
+        timer->stop();
+    m_leitor->executa(
+        [leituras = plano.values(), respostas] {
+            for (const auto &le : leituras)
+                le(*respostas);
+            return QVariant();
+        },
+        [aplica, timer = QPointer<QTimer>(timer), ativo](const QVariant &, const QString &) {
+            const auto religa = qScopeGuard([&] {
+                if (ativo && timer && !timer->isActive())
+                    timer->start();
+            });
+            aplica();
+        });
+}
+
 void TVigiaTarefas::setGestor(TGestorDeNotificacoes *gestor)
 {
     m_gestor = gestor;
@@ -245,6 +458,13 @@ template <typename T, typename F> bool TVigiaTarefas::pergunta(const char *fonte
     try {
         if (semFonte(f))
             return false;
+        const auto lida = m_respostas ? m_respostas->constFind(QLatin1String(fonte)) : TRespostas::const_iterator();
+        if (m_respostas && lida != m_respostas->cend()) {
+            if (!lida->erro.isNull())
+                throw std::runtime_error(lida->erro.toStdString());
+            destino = lida->valor.template value<T>();
+            return true;
+        }
         destino = f();
         return true;
     } catch (const std::exception &e) {
@@ -321,6 +541,12 @@ void TVigiaTarefas::IniciaSessao()
 }
 
 void TVigiaTarefas::tmTarefaTimer()
+{
+    rodada(m_janela->findChild<QTimer *>(QStringLiteral("tmTarefa"), Qt::FindDirectChildrenOnly),
+           m_leitor ? planoTarefa() : TPlano(), [this] { tickTarefa(); });
+}
+
+void TVigiaTarefas::tickTarefa()
 {
     // Ticks never overlap, even when a source is slow: the next comes two seconds after this one.
     QTimer *timer = m_janela->findChild<QTimer *>(QStringLiteral("tmTarefa"), Qt::FindDirectChildrenOnly);
@@ -714,12 +940,25 @@ void TVigiaTarefas::tmTarefaWebTimer()
         --FExecutaTarefaWeb;
         return;
     }
-    bool tem = false;
-    pergunta("getTarefasWeb", tem, m_fontes.getTarefasWeb);
-    FExecutaTarefaWeb = kCicloHora;
+    TPlano plano;
+    planeja(plano, QStringLiteral("getTarefasWeb"));
+    rodada(m_janela->findChild<QTimer *>(QStringLiteral("tmTarefaWeb"), Qt::FindDirectChildrenOnly), plano, [this] {
+        bool tem = false;
+        pergunta("getTarefasWeb", tem, m_fontes.getTarefasWeb);
+        FExecutaTarefaWeb = kCicloHora;
+    });
 }
 
 void TVigiaTarefas::tmNovaVersaoTimer()
+{
+    TPlano plano;
+    if (FExecutaNovaVersao <= 0)
+        planeja(plano, QStringLiteral("GetTemNovaVersao"));
+    rodada(m_janela->findChild<QTimer *>(QStringLiteral("tmNovaVersao"), Qt::FindDirectChildrenOnly), plano,
+           [this] { tickNovaVersao(); });
+}
+
+void TVigiaTarefas::tickNovaVersao()
 {
     if (FExecutaNovaVersao > 0) {
         --FExecutaNovaVersao;
@@ -771,6 +1010,13 @@ void TVigiaTarefas::timerPushMortoTimer()
 }
 
 void TVigiaTarefas::getPushMorto()
+{
+    TPlano plano;
+    planeja(plano, QStringLiteral("getPushMessage"));
+    rodada(nullptr, plano, [this] { aplicaPushMorto(); });
+}
+
+void TVigiaTarefas::aplicaPushMorto()
 {
     QString mensagem;
     if (!pergunta("getPushMessage", mensagem, m_fontes.getPushMessage))

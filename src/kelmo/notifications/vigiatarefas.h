@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TGestorDeNotificacoes;
+class TLeitorSegundoPlano;
 class TTickDevido;
 
 // One entry of the notifications drop-down.
@@ -50,6 +52,11 @@ public:
     int &FExecutaTarefaUsuario() { return *m_execTarefaUsuario; }
     int &FExecutaCartaoCredito() { return *m_execCartaoCredito; }
     void setGestor(TGestorDeNotificacoes *gestor);
+    // The shell's rounds read their sources on a worker and apply the answers here afterwards;
+    // without it (tests that drive ticks) each tick reads and applies at once.
+    void leEmSegundoPlano();
+    // Rounds whose reads are still running: their ticks are applied when the answers come.
+    int rodadasEmCurso() const;
     // The push program's status screen (the module host's menu group opens it).
     std::function<void()> AbrirTelaStatus;
     // The toolbar list's picture the window stored for a field (FIndex_Notificacao, ...); a null
@@ -145,7 +152,29 @@ public:
     // A count text of the Unara sources made safe: digits only, "0" for anything else.
     static QString ContagemSegura(const QString &texto);
 
+signals:
+    // A round's answers were applied (its tick is done).
+    void rodadaAplicada();
+
 private:
+    // One read of a round, keyed by the source's name; run on the worker.
+    struct TResposta
+    {
+        QVariant valor;
+        QString erro; // null when it answered
+    };
+    using TRespostas = QHash<QString, TResposta>;
+    using TPlano = QMap<QString, std::function<void(TRespostas &)>>;
+    // The reads a tick of tmTarefa is going to make, as the entries are shown now. A read the
+    // plan misses is made at once when the tick asks for it.
+    TPlano planoTarefa() const;
+    void planeja(TPlano &plano, const QString &fonte) const;
+    // Stops the timer, reads the plan (on the worker when there is one) and then runs the tick
+    // with those answers; the timer starts again after it, so ticks never overlap.
+    void rodada(QTimer *timer, TPlano plano, std::function<void()> tick);
+    void tickTarefa();
+    void tickNovaVersao();
+    void aplicaPushMorto();
     void pollPrincipal();
     void pollExtratos();
     void pollDoisMinutos();
@@ -174,6 +203,9 @@ private:
 
     QMainWindow *m_janela;
     TFontesNotificacao m_fontes;
+    std::unique_ptr<TLeitorSegundoPlano> m_leitor;
+    // The answers of the round being applied.
+    const TRespostas *m_respostas = nullptr;
     QPointer<QMenu> m_pmTarefas;
     QPointer<QToolButton> m_botao;
     QPointer<QToolButton> m_novaVersao;

@@ -6,6 +6,7 @@
 #include "dsconnection.h"
 #include "gravalognomeado.h"
 #include "kelmoclock.h"
+#include "leitorsegundoplano.h"
 #include "metodos.h"
 #include "saida.h"
 #include "tickdevido.h"
@@ -208,8 +209,32 @@ void TVigiaInatividade::TimerCheckCloseInatividadeTimer()
 
 TVigiaServidor::TVigiaServidor(QObject *parent) : QObject(parent), m_saida(saidaPadrao()) {}
 
+TVigiaServidor::~TVigiaServidor() = default;
+
+void TVigiaServidor::leEmSegundoPlano()
+{
+    if (!m_leitor)
+        m_leitor = std::make_unique<TLeitorSegundoPlano>();
+}
+
 void TVigiaServidor::TimerCheckCloseTimer(QTimer *timer)
 {
+    if (m_leitor) {
+        timer->stop();
+        m_leitor->executa(
+            [] {
+                TZYRMetodosClient cliente(dmZYRConnection().GetConexao());
+                cliente.GetServerDateTime();
+                return QVariant(true);
+            },
+            [this, timer = QPointer<QTimer>(timer)](const QVariant &, const QString &erro) {
+                if (!erro.isNull())
+                    m_saida(12, erro);
+                else if (timer)
+                    timer->start();
+            });
+        return;
+    }
     try {
         timer->stop();
         {

@@ -11,6 +11,7 @@
 class QMdiArea;
 class QTimer;
 class QWidget;
+class TLeitorSegundoPlano;
 class TTickDevido;
 
 // How the watches end the process: TSaidaKelmo::Encerrar unless a test puts another in.
@@ -75,6 +76,9 @@ class TVigiaServidor : public QObject
     Q_OBJECT
 public:
     explicit TVigiaServidor(QObject *parent = nullptr);
+    ~TVigiaServidor() override;
+    // The shell asks on a worker, so a slow answer never holds the window; the outcome is the same.
+    void leEmSegundoPlano();
 
     // Off while the server is asked for its time, on again once it answered; any failure ends
     // the process with code 12 and the failure's message.
@@ -88,4 +92,5 @@ public:
 
 private:
     TSaidaVigia m_saida;
+    std::unique_ptr<TLeitorSegundoPlano> m_leitor;
 };

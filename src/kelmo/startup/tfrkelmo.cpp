@@ -186,6 +186,7 @@ void TfrKelmo::FormCreate()
     });
     m_vigiaInatividade = new TVigiaInatividade(m_mdi);
     m_vigiaServidor = new TVigiaServidor(this);
+    m_vigiaServidor->leEmSegundoPlano();
     QTimer *checkClose = timer(QStringLiteral("TimerCheckClose"));
     connect(checkClose, &QTimer::timeout, m_vigiaServidor,
             [this, checkClose] { m_vigiaServidor->TimerCheckCloseTimer(checkClose); });

@@ -91,6 +91,7 @@ void TfrKelmo::CriaComponentes()
     connect(botao(QStringLiteral("barra_cursos")), &QToolButton::clicked, noticias, &TControleNoticias::ToolButton6Click);
     m_vigiaTarefas = new TVigiaTarefas(this, fontes);
     m_vigiaTarefas->setGestor(m_gestao);
+    m_vigiaTarefas->leEmSegundoPlano();
     // The module host resets the poll counters at a switch; the poller counts them down.
     m_vigiaTarefas->ligaContadores(&m_troca->FExecutaTarefaUsuario, &m_troca->FExecutaCartaoCredito);
     m_vigiaTarefas->AbrirTelaStatus = [this] {
