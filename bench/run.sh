@@ -59,6 +59,8 @@ fi
 mkdir -p "$LOGS"
 for name in "${chosen[@]}"; do rm -f "$LOGS/$name.log" "$LOGS/$name.json" "$LOGS/$name.lines"; done
 export QT_QPA_PLATFORM=offscreen
+# The embedded engine of the in-process benchmarks: the build's own root, unless one is given.
+[ -n "${FIREBIRD:-}" ] || [ ! -d "$BIN/../dist/modulos/firebird" ] || export FIREBIRD="$(cd "$BIN/../dist/modulos/firebird" && pwd)"
 export KELMO_DIALOG_SCRIPT=
 export KELMO_DIALOG_LOG="$PWD/$LOGS/caixas.jsonl"
 rm -f "$KELMO_DIALOG_LOG"
